@@ -1,0 +1,47 @@
+#pragma once
+// Process-global run state: the run mode and flags of the entry, and the
+// per-file names of the pipeline that the status screen shows.
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace app {
+
+enum RunModeValue : uint8_t { Upload = 0, Event = 1, Interactive = 3 };
+
+// RunOptions bits
+constexpr uint32_t SubDirectories = 0x08;
+constexpr uint32_t MinuteTimerOn = 0x10;
+// RunState bits
+constexpr uint32_t DescriptionRead = 0x02;
+constexpr uint32_t WildcatConfigLoaded = 0x04;
+constexpr uint32_t LogOpen = 0x10;
+constexpr uint32_t CallerLinkActive = 0x20;
+
+// RunResult values
+constexpr uint8_t NothingFailed = 0;
+constexpr uint8_t FileFailed = 1;
+constexpr uint8_t ScannerAbnormal = 3;
+constexpr uint8_t RecompressFailed = 4;
+
+inline uint8_t RunMode = Interactive;
+inline uint32_t RunOptions = 0;
+inline uint32_t RunState = 0;
+inline uint8_t RunResult = NothingFailed;
+inline platform::EventTimer MinuteTimer;
+
+inline std::string FileSpec;         // string[67]
+inline std::string FileListName;     // string[67]
+inline std::string CurrentFileName;  // string[67]
+
+// Per-file names of the pipeline.
+inline int NestingLevel = 0;
+inline std::string TopFileName;        // string[67]
+inline std::string OriginalExtension;  // string[4]
+inline std::string TargetExtension;    // string[4]
+
+inline bool HasState(uint32_t bit) { return (RunState & bit) != 0; }
+inline bool HasOption(uint32_t bit) { return (RunOptions & bit) != 0; }
+
+}  // namespace app

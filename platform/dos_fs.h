@@ -1,0 +1,129 @@
+#pragma once
+// The DOS view of the host file system. Every path the program handles is a
+// DOS path (C:\BBS\UPLOADS\FOO.ZIP); the drive map (VELTRANE_DRIVES, e.g.
+// "C=/srv/bbs/c;D=/srv/bbs/d") names the host folder of each drive letter.
+// Results are DOS error codes (dos_error.h); 0 is success.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace platform {
+
+// DOS file attributes.
+constexpr uint8_t AttrReadOnly = 0x01;
+constexpr uint8_t AttrHidden = 0x02;
+constexpr uint8_t AttrSystem = 0x04;
+constexpr uint8_t AttrVolumeId = 0x08;
+constexpr uint8_t AttrDirectory = 0x10;
+constexpr uint8_t AttrArchive = 0x20;
+constexpr uint8_t AttrAnyFile = 0x3F;
+
+// --- drive map -------------------------------------------------------------
+// Replaces the drive map (the form of VELTRANE_DRIVES). Until called, the map
+// comes from VELTRANE_DRIVES, or "C=/" when it is unset.
+void SetDriveMap(std::string_view spec);
+// Host folder of a drive letter, empty when the letter is not mapped.
+std::string DriveRoot(char letter);
+
+// --- translation -------------------------------------------------------------
+// Host path (absolute or relative to the current directory) to its DOS path,
+// through the drive whose folder is the longest prefix. False when no drive
+// holds it.
+bool HostToDos(std::string_view host, std::string& dos);
+// DOS path (absolute, drive-relative or relative to the current directory) to
+// the host path: each existing component matched ignoring case (exact match
+// wins, aliases map back); components that do not exist are kept as spelled.
+uint16_t DosToHost(std::string_view dos, std::string& host);
+// A command-line path in either form to a full DOS path.
+bool ToDosPath(std::string_view hostOrDos, std::string& dos);
+
+// --- directories -------------------------------------------------------------
+std::string CurrentDirectory();  // DOS form, e.g. C:\BBS
+uint16_t ChangeDirectory(std::string_view dos);
+uint16_t MakeDirectory(std::string_view dos);
+uint16_t RemoveDirectory(std::string_view dos);
+std::string OwnExecutablePath();  // DOS form of /proc/self/exe
+
+struct DirEntry {
+  std::string name;  // DOS name (upper case, or STEM~N.EXT alias)
+  uint8_t attr = 0;
+  uint32_t stamp = 0;  // DOS packed date (high word) and time (low word)
+  int64_t size = 0;
+};
+// Entries of the pattern's folder whose names match its last component (DOS
+// wildcards: '*', '?', "*.*" matches every name) and whose attributes fit the
+// mask as DOS's find-first does, in name order. "." and ".." are never given.
+uint16_t FindFiles(std::string_view dosPattern, uint8_t attrMask, std::vector<DirEntry>& out);
+
+// --- single files -------------------------------------------------------------
+bool FileExists(std::string_view dos);  // a plain file
+bool DirectoryExists(std::string_view dos);
+uint16_t EraseFile(std::string_view dos);
+uint16_t RenameFile(std::string_view fromDos, std::string_view toDos);  // also moves on one drive
+uint16_t GetFileAttr(std::string_view dos, uint8_t& attr);
+uint16_t SetFileAttr(std::string_view dos, uint8_t attr);
+uint16_t GetFileStamp(std::string_view dos, uint32_t& stamp);
+uint16_t SetFileStamp(std::string_view dos, uint32_t stamp);
+uint16_t GetFileSize(std::string_view dos, int64_t& size);
+
+// --- drives --------------------------------------------------------------------
+enum class DriveClass { Invalid, HardDisk };
+DriveClass GetDriveClass(char letter);
+uint16_t DriveFreeSpace(char letter, int64_t& bytes);
+
+// --- open files --------------------------------------------------------------------
+enum class OpenMode { Read, Write, ReadWrite };
+
+// One open file handle. Descriptors are close-on-exec.
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+
+  uint16_t Open(std::string_view dos, OpenMode mode);
+  uint16_t Create(std::string_view dos);  // create or truncate, read/write
+  uint16_t Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads up to n bytes; got tells how many (0 at end of file).
+  uint16_t Read(void* buf, size_t n, size_t& got);
+  // Reads exactly n bytes at pos: DosDiskRead when the file is shorter.
+  uint16_t ReadAt(int64_t pos, void* buf, size_t n);
+  uint16_t Write(const void* buf, size_t n);
+  uint16_t WriteAt(int64_t pos, const void* buf, size_t n);
+  uint16_t Seek(int64_t pos);
+  uint16_t Position(int64_t& pos);
+  uint16_t Size(int64_t& size);
+  uint16_t Truncate(int64_t size);
+  uint16_t Commit();  // flush to disk
+
+  // Region locks (open-file-description write locks, never waiting): two
+  // handles exclude each other even within one process. Refused: DosLockViolation.
+  uint16_t Lock(int64_t offset, int64_t length);
+  uint16_t Unlock(int64_t offset, int64_t length);
+
+  int NativeHandle() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// --- stamps --------------------------------------------------------------------
+// DOS packed stamps in local time; seconds rounded down to even; before 1980
+// counts as 1 January 1980 00:00:00.
+uint32_t StampFromUnixTime(int64_t unixSeconds);
+int64_t UnixTimeFromStamp(uint32_t stamp);
+uint32_t PackStamp(int year, int month, int day, int hour, int minute, int second);
+struct StampParts {
+  int year, month, day, hour, minute, second;
+};
+StampParts UnpackStamp(uint32_t stamp);
+
+}  // namespace platform
