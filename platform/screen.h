@@ -29,6 +29,12 @@ class Screen {
   void ClearRect(int top, int left, int bottom, int right, uint8_t attr = 0x07);
   void ScrollUp(int top, int left, int bottom, int right, uint8_t attr = 0x07);
   void GotoXY(int row, int col);
+  // Teletype output at the cursor inside the text window (like Writeln):
+  // wraps at the window's right edge and scrolls it at its bottom.
+  void Write(std::string_view text, uint8_t attr = 0x07);
+  void WriteLn(std::string_view text, uint8_t attr = 0x07);
+  // Text window for teletype output, 1-based inclusive; default whole screen.
+  void SetWindow(int top, int left, int bottom, int right);
   int CursorRow() const { return curRow_; }
   int CursorCol() const { return curCol_; }
   // Text of a row span (for tests and logs).
