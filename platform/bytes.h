@@ -8,33 +8,33 @@
 
 namespace platform {
 
-inline uint8_t GetU8(std::span<const uint8_t> b, size_t off) { return b[off]; }
+constexpr uint8_t GetU8(std::span<const uint8_t> b, size_t off) { return b[off]; }
 
-inline uint16_t GetU16(std::span<const uint8_t> b, size_t off) {
+constexpr uint16_t GetU16(std::span<const uint8_t> b, size_t off) {
   return static_cast<uint16_t>(b[off] | (b[off + 1] << 8));
 }
 
-inline uint32_t GetU32(std::span<const uint8_t> b, size_t off) {
+constexpr uint32_t GetU32(std::span<const uint8_t> b, size_t off) {
   return static_cast<uint32_t>(b[off]) | (static_cast<uint32_t>(b[off + 1]) << 8) |
          (static_cast<uint32_t>(b[off + 2]) << 16) | (static_cast<uint32_t>(b[off + 3]) << 24);
 }
 
-inline int32_t GetI32(std::span<const uint8_t> b, size_t off) {
+constexpr int32_t GetI32(std::span<const uint8_t> b, size_t off) {
   return static_cast<int32_t>(GetU32(b, off));
 }
 
-inline void PutU8(std::span<uint8_t> b, size_t off, uint8_t v) { b[off] = v; }
+constexpr void PutU8(std::span<uint8_t> b, size_t off, uint8_t v) { b[off] = v; }
 
-inline void PutU16(std::span<uint8_t> b, size_t off, uint16_t v) {
+constexpr void PutU16(std::span<uint8_t> b, size_t off, uint16_t v) {
   b[off] = static_cast<uint8_t>(v);
   b[off + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-inline void PutU32(std::span<uint8_t> b, size_t off, uint32_t v) {
+constexpr void PutU32(std::span<uint8_t> b, size_t off, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[off + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-inline void PutI32(std::span<uint8_t> b, size_t off, int32_t v) {
+constexpr void PutI32(std::span<uint8_t> b, size_t off, int32_t v) {
   PutU32(b, off, static_cast<uint32_t>(v));
 }
 

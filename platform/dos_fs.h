@@ -56,7 +56,15 @@ struct DirEntry {
 // Entries of the pattern's folder whose names match its last component (DOS
 // wildcards: '*', '?', "*.*" matches every name) and whose attributes fit the
 // mask as DOS's find-first does, in name order. "." and ".." are never given.
+// No match: DosNoMoreFiles; a missing folder: DosPathNotFound. Links are
+// never given, so a search cannot lead out of the board's folders.
 uint16_t FindFiles(std::string_view dosPattern, uint8_t attrMask, std::vector<DirEntry>& out);
+// DOS wildcard match of one name, ignoring case: name and extension (after
+// the last dot) are matched apart; '?' matches one character or none at the
+// end of its part, '*' the rest of its part. "*.*" matches every name, and
+// "NAME.*" matches NAME too; a pattern without a dot matches only names
+// without an extension.
+bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
 // --- single files -------------------------------------------------------------
 bool FileExists(std::string_view dos);  // a plain file
@@ -95,6 +103,7 @@ class DosFile {
   // Reads up to n bytes; got tells how many (0 at end of file).
   uint16_t Read(void* buf, size_t n, size_t& got);
   // Reads exactly n bytes at pos: DosDiskRead when the file is shorter.
+  // ReadAt and WriteAt leave the file position as it is.
   uint16_t ReadAt(int64_t pos, void* buf, size_t n);
   uint16_t Write(const void* buf, size_t n);
   uint16_t WriteAt(int64_t pos, const void* buf, size_t n);
@@ -106,13 +115,18 @@ class DosFile {
 
   // Region locks (open-file-description write locks, never waiting): two
   // handles exclude each other even within one process. Refused: DosLockViolation.
+  // A handle opened for reading only can take read locks alone, which keep
+  // writers out but not other readers.
   uint16_t Lock(int64_t offset, int64_t length);
   uint16_t Unlock(int64_t offset, int64_t length);
 
   int NativeHandle() const { return fd_; }
 
  private:
+  uint16_t OpenHost(const std::string& path, int flags);
+
   int fd_ = -1;
+  bool writable_ = false;  // a read-only handle takes read locks
 };
 
 // --- stamps --------------------------------------------------------------------

@@ -25,29 +25,29 @@ struct PString {
   std::array<uint8_t, N + 1> bytes{};
 
   constexpr PString() = default;
-  PString(std::string_view text) { Assign(text); }  // NOLINT: fields take texts
+  constexpr PString(std::string_view text) { Assign(text); }  // NOLINT: fields take texts
 
   // The text, its length byte clamped to the field.
   std::string Text() const {
     size_t len = std::min<size_t>(bytes[0], N);
     return std::string(reinterpret_cast<const char*>(bytes.data() + 1), len);
   }
-  size_t Length() const { return std::min<size_t>(bytes[0], N); }
-  bool Empty() const { return Length() == 0; }
+  constexpr size_t Length() const { return std::min<size_t>(bytes[0], N); }
+  constexpr bool Empty() const { return Length() == 0; }
 
   // Assigns text cut to N characters; bytes behind the new text stay.
-  void Assign(std::string_view text) {
+  constexpr void Assign(std::string_view text) {
     size_t len = std::min(text.size(), N);
     bytes[0] = static_cast<uint8_t>(len);
     std::copy_n(text.begin(), len, bytes.begin() + 1);
   }
-  PString& operator=(std::string_view text) {
+  constexpr PString& operator=(std::string_view text) {
     Assign(text);
     return *this;
   }
 
-  void Load(std::span<const uint8_t> b, size_t off) { std::copy_n(b.begin() + off, N + 1, bytes.begin()); }
-  void Store(std::span<uint8_t> b, size_t off) const { std::copy_n(bytes.begin(), N + 1, b.begin() + off); }
+  constexpr void Load(std::span<const uint8_t> b, size_t off) { std::copy_n(b.begin() + off, N + 1, bytes.begin()); }
+  constexpr void Store(std::span<uint8_t> b, size_t off) const { std::copy_n(bytes.begin(), N + 1, b.begin() + off); }
 
   bool operator==(std::string_view text) const { return Text() == text; }
 };

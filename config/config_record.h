@@ -1,0 +1,115 @@
+#pragma once
+// The configuration record: every setting that governs processing. It lives
+// as a 2646-byte block inside the executable (config_block.h); in memory it is
+// the one process-global `Config`, decoded from that block before main runs.
+#include <cstddef>
+#include <cstdint>
+
+#include "config/methods.h"
+#include "platform/pstring.h"
+
+namespace config {
+
+constexpr size_t ConfigBlockSize = 2646;
+
+// An external program and the switches that precede its file arguments.
+struct CommandEntry {
+  platform::PString<12> Program;   // searched along the PATH when run
+  platform::PString<40> Switches;
+};
+
+// InstallState values: a fresh executable still waits for its installation
+// defaults; any other value counts as installed.
+constexpr uint8_t InstallFresh = 10;
+constexpr uint8_t InstallDone = 9;
+
+// Field order and types of the stored block; offsets are in config_layout.h.
+struct ConfigRecord {
+  platform::PString<11> ConfigId;
+  uint16_t Reserved1 = 0;
+  uint8_t InstallState = 0;
+  MethodIndex DefaultMethod = 0;
+  uint8_t TimeStampOption = 0;
+  uint8_t RejectBasis = 0;
+  int32_t MaxAgeDays = 0;
+  uint16_t OldestDate = 0;  // day number (day_number.h)
+  uint8_t FailedDisposition = 0;
+  platform::PString<40> RelocatePath;
+  bool SelectiveScan = false;
+  bool ExcludeRecompress = false;
+  bool CompressNonCompressed = false;
+  char WorkDrive = 0;
+  platform::PString<40> LogFileName;
+  platform::PString<40> AddListFileName;
+  platform::PString<40> DelListFileName;
+  platform::PString<40> NotListFileName;
+  platform::PString<40> BadListFileName;
+  platform::PString<40> CommentFileName;
+  platform::PString<40> DidListFileName;
+  CommandEntry ScanCommand;
+  bool VirusScanEnabled = false;
+  CommandEntry ArjUnCompress;
+  platform::PString<40> ArjNoPathSwitches;
+  CommandEntry ArjCompress;
+  CommandEntry ArjDelete;
+  CommandEntry ArjComment;
+  platform::PString<12> ArjSecurityNumber;
+  platform::PString<40> ArjSecurityName;
+  CommandEntry ZipUnCompress;
+  platform::PString<40> ZipNoPathSwitches;
+  CommandEntry ZipCompress;
+  CommandEntry ZipDelete;
+  CommandEntry ZipComment;
+  CommandEntry LzhUnCompress;
+  platform::PString<40> LzhNoPathSwitches;
+  CommandEntry LzhCompress;
+  CommandEntry LzhDelete;
+  CommandEntry IceUnCompress;
+  CommandEntry IceCompress;
+  CommandEntry IceDelete;
+  CommandEntry ArcUnCompress;
+  CommandEntry ArcCompress;
+  CommandEntry ArcDelete;
+  CommandEntry PakUnCompress;
+  CommandEntry PakCompress;
+  CommandEntry PakDelete;
+  bool GifToJpgSelect = false;
+  CommandEntry GifToJpg;
+  bool GifLiteSelect = false;
+  CommandEntry GifLite;
+  bool GifTestSelect = false;
+  CommandEntry GifTest;
+  bool JpgToGifSelect = false;
+  CommandEntry JpgToGif;
+  CommandEntry DwcUnCompress;
+  CommandEntry DwcCompress;
+  CommandEntry HypUnCompress;
+  CommandEntry HypCompress;
+  CommandEntry HypDelete;
+  CommandEntry ZooUnCompress;
+  CommandEntry ZooCompress;
+  CommandEntry ZooDelete;
+  CommandEntry Td0Test;
+  platform::PString<255> MakeWildPath;
+  bool DisplayToCaller = false;
+  uint8_t FlowControl = 0;
+  bool WriteActivityLog = false;
+  bool UpdateWildcatDate = false;
+  ActivityWhen ScanWhen = 0;
+  uint8_t PassedDelaySeconds = 0;
+  ActivityWhen AddWhen = 0;
+  uint8_t FailedDelaySeconds = 0;
+  ActivityWhen DeleteWhen = 0;
+  ActivityWhen WriteDescWhen = 0;
+  ActivityWhen ReadDescWhen = 0;
+  ActivityWhen CompressWhen = 0;
+  ActivityWhen ImageWhen = 0;
+  ActivityWhen CommentWhen = 0;
+  ActivityWhen ReservedWhen = 0;
+};
+
+// The record in force for this run: the values stored in the executable from
+// program start on, then changed by command-line switches and the setup.
+extern ConfigRecord Config;
+
+}  // namespace config

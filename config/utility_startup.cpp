@@ -1,0 +1,61 @@
+#include "config/utility_startup.h"
+
+#include "app/run_state.h"
+#include "config/companion_names.h"
+#include "config/config_record.h"
+#include "config/config_store.h"
+#include "config/console_message.h"
+#include "platform/pstring.h"
+
+namespace config {
+
+namespace {
+
+// An optional list is named only when the file exists beside the executable;
+// an empty name means no such list.
+void SetIfPresent(platform::PString<40>& field, std::string_view extension) {
+  std::string name = CompanionName(extension);
+  field = platform::FileExists(name) ? platform::Cut(name, CompanionNameLength) : std::string();
+}
+
+}  // namespace
+
+void InstallDefaults() {
+  // Without a DOS path of its own the program cannot name its files; a later
+  // start with a drive mapped onto its folder installs.
+  if (OwnPath().empty()) {
+    ConsoleMessage("Program folder not on a mapped drive: installation defaults not set.");
+    return;
+  }
+  Config.WorkDrive = StartDirectory.empty() ? ' ' : StartDirectory[0];
+  Config.LogFileName = platform::Cut(CompanionName(".LOG"), CompanionNameLength);
+  SetIfPresent(Config.DelListFileName, ".DEL");
+  SetIfPresent(Config.AddListFileName, ".ADD");
+  SetIfPresent(Config.CommentFileName, ".CMT");
+  Config.BadListFileName = platform::Cut(CompanionName(".BAD"), CompanionNameLength);
+  SetIfPresent(Config.NotListFileName, ".NOT");
+  Config.DidListFileName = platform::Cut(CompanionName(".DID"), CompanionNameLength);
+  Config.InstallState = InstallDone;
+  StoreConfig();
+}
+
+void ReadWorkDriveInfo() {
+  WorkDriveClass = platform::GetDriveClass(Config.WorkDrive);
+  WorkDriveFreeSpace = 0;
+  if (WorkDriveClass != platform::DriveClass::Invalid &&
+      platform::DriveFreeSpace(Config.WorkDrive, WorkDriveFreeSpace) != platform::DosOk)
+    WorkDriveFreeSpace = 0;
+}
+
+void UtilityStartup() {
+  // The screen layer needs no re-initialisation here: the console model is
+  // built on first use.
+  app::FileListName = platform::Cut(CompanionName(".LST"), FileListNameLength);
+  RunStopwatch.Start(platform::TicksPerDay);
+  StartDirectory = platform::Cut(platform::CurrentDirectory(), StartDirectoryLength);
+  if (Config.InstallState == InstallFresh) InstallDefaults();
+  ReadWorkDriveInfo();
+  // The method sets are constants (methods.h); nothing to fill in.
+}
+
+}  // namespace config

@@ -1,0 +1,87 @@
+#include "isam/fileblock_headers.h"
+
+#include <array>
+
+#include "isam/isam_status.h"
+#include "platform/bytes.h"
+
+namespace isam {
+
+using platform::GetI32;
+using platform::PutI32;
+
+uint16_t DecodeDataHeader(std::span<const uint8_t> bytes, FileDescriptor& d, uint8_t& keyCount, bool& marker) {
+  d.firstFree = GetI32(bytes, 0);
+  d.freeCount = GetI32(bytes, 4);
+  d.used = GetI32(bytes, 8);
+  d.slotLength = GetI32(bytes, 12);
+  keyCount = bytes[16];  // only the low byte counts
+  marker = bytes[20] != 0;
+  if (keyCount > MaxKeys) return IsamTooManyKeys;
+  if (d.used < 0 || d.freeCount < 0 || d.slotLength < MinSlotLength || d.slotLength > MaxSlotLength) {
+    return IsamStructureDamaged;
+  }
+  return IsamOk;
+}
+
+void EncodeDataHeader(const FileDescriptor& d, uint8_t keyCount, std::span<uint8_t> bytes) {
+  PutI32(bytes, 0, d.firstFree);
+  PutI32(bytes, 4, d.freeCount);
+  PutI32(bytes, 8, d.used);
+  PutI32(bytes, 12, d.slotLength);
+  PutI32(bytes, 16, keyCount);
+  bytes[20] = 0;
+}
+
+uint16_t DecodeIndexHeader(std::span<const uint8_t> bytes, FileDescriptor& d) {
+  d.firstFree = GetI32(bytes, 0);
+  d.freeCount = GetI32(bytes, 4);
+  d.used = GetI32(bytes, 8);
+  d.slotLength = GetI32(bytes, 12);
+  d.root = GetI32(bytes, 16);
+  d.duplicates = bytes[20] != 0;
+  d.spare = GetI32(bytes, 22);
+  int64_t body = static_cast<int64_t>(d.slotLength) - 6;
+  if (body % MaxEntries != 0) return IsamBadPageLength;
+  int64_t keyLength = body / MaxEntries - 9;
+  if (keyLength < 1 || keyLength > MaxKeyLength) return IsamBadKeyLength;
+  d.keyLength = static_cast<uint8_t>(keyLength);
+  if (d.used < 0 || d.freeCount < 0 || d.root < 0 || d.root > d.used) return IsamStructureDamaged;
+  return IsamOk;
+}
+
+void EncodeIndexHeader(const FileDescriptor& d, std::span<uint8_t> bytes) {
+  PutI32(bytes, 0, d.firstFree);
+  PutI32(bytes, 4, d.freeCount);
+  PutI32(bytes, 8, d.used);
+  PutI32(bytes, 12, d.slotLength);
+  PutI32(bytes, 16, d.root);
+  bytes[20] = d.duplicates ? 1 : 0;
+  bytes[21] = 0;
+  PutI32(bytes, 22, d.spare);
+}
+
+uint16_t ReadIndexHeader(FileBlock& fb, int i) {
+  std::array<uint8_t, IndexHeaderBytes> bytes{};
+  if (uint16_t st = fb.index.ReadAt(fb.desc[i].base, bytes); st != IsamOk) return st;
+  fb.desc[i].headerDirty = false;
+  return DecodeIndexHeader(bytes, fb.desc[i]);
+}
+
+uint16_t WriteIndexHeader(FileBlock& fb, int i) {
+  std::array<uint8_t, IndexHeaderBytes> bytes{};
+  EncodeIndexHeader(fb.desc[i], bytes);
+  if (uint16_t st = fb.index.WriteAt(fb.desc[i].base, bytes); st != IsamOk) return st;
+  fb.desc[i].headerDirty = false;
+  return IsamOk;
+}
+
+uint16_t WriteDataHeader(FileBlock& fb) {
+  std::array<uint8_t, DataHeaderBytes> bytes{};
+  EncodeDataHeader(fb.desc[0], fb.keyCount, bytes);
+  if (uint16_t st = fb.data.WriteAt(0, bytes); st != IsamOk) return st;
+  fb.desc[0].headerDirty = false;
+  return IsamOk;
+}
+
+}  // namespace isam

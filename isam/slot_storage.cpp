@@ -1,0 +1,146 @@
+#include "isam/slot_storage.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "isam/fileblock.h"
+#include "isam/isam_status.h"
+#include "isam/operation_frame.h"
+#include "platform/bytes.h"
+
+namespace isam {
+
+namespace {
+
+IsamFile& FileOf(FileBlock& fb, int fileNr) { return fileNr == 0 ? fb.data : fb.index; }
+
+// The slot's bytes as a whole slot: the caller's bytes, then zeros.
+std::vector<uint8_t> WholeSlot(const FileBlock& fb, std::span<const uint8_t> buffer) {
+  std::vector<uint8_t> slot(static_cast<size_t>(fb.desc[0].slotLength), 0);
+  std::copy_n(buffer.begin(), std::min(buffer.size(), slot.size()), slot.begin());
+  return slot;
+}
+
+}  // namespace
+
+int64_t SlotPosition(const FileBlock& fb, int fileNr, int32_t n) {
+  return fileNr == 0 ? static_cast<int64_t>(n) * fb.desc[0].slotLength : fb.PagePosition(fileNr, n);
+}
+
+uint16_t AllocateSlot(FileBlock& fb, int fileNr, int32_t& n) {
+  FileDescriptor& d = fb.desc[fileNr];
+  d.headerDirty = true;
+  d.takenFromChain = false;
+  if (d.firstFree == -1) {
+    if (d.used == INT32_MAX) return IsamStructureDamaged;
+    ++d.used;
+    if (fileNr > 0 && d.used > fb.superPagesInUse) {
+      int64_t pos = (static_cast<int64_t>(fb.superPagesInUse) + 1) * fb.superPageLength;
+      if (uint16_t st = fb.index.ExtendWithZeros(pos, fb.superPageLength); st != IsamOk) {
+        --d.used;
+        return st;
+      }
+      ++fb.superPagesInUse;
+    }
+    n = d.used;
+    return IsamOk;
+  }
+  if (d.firstFree < 1 || d.firstFree > d.used) return IsamFreeChainDamaged;
+  std::array<uint8_t, 4> link{};
+  if (uint16_t st = FileOf(fb, fileNr).ReadAt(SlotPosition(fb, fileNr, d.firstFree), link); st != IsamOk) return st;
+  int32_t next = platform::GetI32(link, 0);
+  if (next != -1 && (next < 1 || next > d.used)) return IsamFreeChainDamaged;
+  n = d.firstFree;
+  d.firstFree = next;
+  d.freeCount = d.freeCount - 1;
+  d.takenFromChain = true;
+  return IsamOk;
+}
+
+uint16_t ChainFreeSlot(FileBlock& fb, int fileNr, int32_t n) {
+  FileDescriptor& d = fb.desc[fileNr];
+  d.headerDirty = true;
+  std::array<uint8_t, 4> link{};
+  platform::PutI32(link, 0, d.firstFree);
+  if (uint16_t st = FileOf(fb, fileNr).WriteAt(SlotPosition(fb, fileNr, n), link); st != IsamOk) return st;
+  d.firstFree = n;
+  d.freeCount = d.freeCount + 1;
+  return IsamOk;
+}
+
+uint16_t MarkModified(FileBlock& fb) {
+  if (fb.modified) return IsamOk;
+  fb.modified = true;
+  if (fb.saveMode) return IsamOk;
+  static constexpr std::array<uint8_t, 1> marker{1};
+  return fb.data.WriteAt(20, marker);
+}
+
+uint16_t ReadDataSlot(FileBlock& fb, int32_t n, std::span<uint8_t> buffer) {
+  if (n < 0 || n > fb.desc[0].used) return IsamShortRead;  // never allocated: nothing stored there
+  size_t bytes = std::min(buffer.size(), static_cast<size_t>(fb.desc[0].slotLength));
+  return fb.data.ReadAt(SlotPosition(fb, 0, n), buffer.first(bytes));
+}
+
+uint16_t WriteDataSlot(FileBlock& fb, int32_t n, std::span<const uint8_t> buffer) {
+  // Slot 0 is the header; a slot past `used` would be lost to the next allocation.
+  if (n <= 0 || n > fb.desc[0].used) return IsamSlotZeroWrite;
+  if (uint16_t st = MarkModified(fb); st != IsamOk) return st;
+  return fb.data.WriteAt(SlotPosition(fb, 0, n), WholeSlot(fb, buffer));
+}
+
+uint16_t AddDataSlot(FileBlock& fb, std::span<const uint8_t> buffer, int32_t& n) {
+  if (uint16_t st = MarkModified(fb); st != IsamOk) return st;
+  FileDescriptor& d = fb.desc[0];
+  const FileDescriptor before = d;
+  int32_t slot = 0;
+  if (uint16_t st = AllocateSlot(fb, 0, slot); st != IsamOk) return st;
+  if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, slot), WholeSlot(fb, buffer)); st != IsamOk) {
+    d.firstFree = before.firstFree;  // the slot goes back where it came from
+    d.freeCount = before.freeCount;
+    d.used = before.used;
+    return st;
+  }
+  n = slot;
+  return IsamOk;
+}
+
+uint16_t FreeDataSlot(FileBlock& fb, int32_t n) {
+  if (n <= 0 || n > fb.desc[0].used) return IsamSlotZeroFree;
+  if (uint16_t st = MarkModified(fb); st != IsamOk) return st;
+  return ChainFreeSlot(fb, 0, n);
+}
+
+uint16_t ReadSlot(FileBlock* fb, int32_t n, std::span<uint8_t> buffer) {
+  uint16_t st = BeginOperation(fb, Access::Read);
+  if (st == IsamOk) st = ReadDataSlot(*fb, n, buffer);
+  return EndOperation(fb, st);
+}
+
+uint16_t WriteSlot(FileBlock* fb, int32_t n, std::span<const uint8_t> buffer) {
+  uint16_t st = BeginOperation(fb, Access::Change);
+  if (st == IsamOk) st = WriteDataSlot(*fb, n, buffer);
+  return EndOperation(fb, st);
+}
+
+uint16_t AddSlot(FileBlock* fb, std::span<const uint8_t> buffer, int32_t& n) {
+  uint16_t st = BeginOperation(fb, Access::Change);
+  if (st == IsamOk) st = AddDataSlot(*fb, buffer, n);
+  return EndOperation(fb, st);
+}
+
+uint16_t FreeSlot(FileBlock* fb, int32_t n) {
+  uint16_t st = BeginOperation(fb, Access::Change);
+  if (st == IsamOk) st = FreeDataSlot(*fb, n);
+  return EndOperation(fb, st);
+}
+
+int32_t SlotLength(FileBlock* fb) {
+  uint16_t st = BeginOperation(fb, Access::Read);
+  int32_t length = st == IsamOk ? fb->desc[0].slotLength : 0;
+  EndOperation(fb, st);
+  return length;
+}
+
+}  // namespace isam

@@ -1,0 +1,202 @@
+#include "platform/dos_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/host_path.h"
+
+namespace platform::names {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsDosCharacter(char c) {
+  auto u = static_cast<unsigned char>(c);
+  if (u <= 0x20 || u == 0x7F) return false;
+  return std::strchr("\"*+,/:;<=>?[\\]|", c) == nullptr;
+}
+
+namespace {
+
+bool IsDosName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsDosCharacter);
+}
+
+// FNV-1a: the alias number depends on the host name only, so it stays the
+// same from run to run unless another name already holds it.
+uint32_t NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+std::string LegalUpper(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (IsDosCharacter(c) && c != '.') out += Upper(c);
+  }
+  return out;
+}
+
+std::string AliasFor(std::string_view host, unsigned number) {
+  size_t dot = host.rfind('.');
+  std::string_view stemPart = host;
+  std::string ext;
+  if (dot != std::string_view::npos && dot > 0) {
+    stemPart = host.substr(0, dot);
+    ext = LegalUpper(host.substr(dot + 1)).substr(0, 3);
+  }
+  std::string stem = LegalUpper(stemPart);
+  if (stem.empty()) stem = "_";
+  std::string tail = "~" + std::to_string(number);
+  size_t room = tail.size() < 8 ? 8 - tail.size() : 1;
+  std::string alias = stem.substr(0, std::min<size_t>(room, 6)) + tail;
+  if (!ext.empty()) alias += "." + ext;
+  return alias;
+}
+
+}  // namespace
+
+std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames) {
+  const size_t n = hostNames.size();
+  std::vector<std::string> dos(n);
+  std::vector<bool> needsAlias(n, false);
+
+  // Group the names a DOS program can hold by their upper-case form.
+  std::map<std::string, std::vector<size_t>> groups;
+  for (size_t i = 0; i < n; ++i) {
+    if (IsDosName(hostNames[i])) {
+      groups[Upper(hostNames[i])].push_back(i);
+    } else {
+      needsAlias[i] = true;
+    }
+  }
+  std::set<std::string> taken;
+  for (auto& [upper, members] : groups) {
+    // An all-upper-case name keeps its name; else the first in byte order.
+    size_t keeper = members.front();
+    for (size_t i : members) {
+      if (hostNames[i] < hostNames[keeper]) keeper = i;
+    }
+    for (size_t i : members) {
+      if (hostNames[i] == upper) keeper = i;
+    }
+    for (size_t i : members) {
+      if (i == keeper) {
+        dos[i] = upper;
+        taken.insert(upper);
+      } else {
+        needsAlias[i] = true;
+      }
+    }
+  }
+
+  // Aliases in byte order of the host names, so the outcome does not depend
+  // on the order the folder was read in.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < n; ++i) {
+    if (needsAlias[i]) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+  for (size_t i : order) {
+    unsigned number = 1 + NameHash(hostNames[i]) % 9;
+    std::string alias = AliasFor(hostNames[i], number);
+    while (taken.count(alias) != 0) alias = AliasFor(hostNames[i], ++number);
+    taken.insert(alias);
+    dos[i] = alias;
+  }
+  return dos;
+}
+
+namespace {
+
+bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
+  out.clear();
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir == nullptr) return false;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    out.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(out.begin(), out.end());
+  return true;
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& hostDir, std::vector<FolderName>& out) {
+  out.clear();
+  std::vector<std::string> hostNames;
+  if (!ReadHostNames(hostDir, hostNames)) return false;
+  std::vector<std::string> dos = AssignDosNames(hostNames);
+  out.reserve(hostNames.size());
+  for (size_t i = 0; i < hostNames.size(); ++i) out.push_back({std::move(hostNames[i]), std::move(dos[i])});
+  return true;
+}
+
+std::string DosNameIn(const std::string& hostDir, const std::string& hostName) {
+  std::vector<std::string> hostNames;
+  ReadHostNames(hostDir, hostNames);
+  auto it = std::lower_bound(hostNames.begin(), hostNames.end(), hostName);
+  size_t index = static_cast<size_t>(it - hostNames.begin());
+  if (it == hostNames.end() || *it != hostName) hostNames.insert(it, hostName);
+  return AssignDosNames(hostNames)[index];
+}
+
+bool HostNameIn(const std::string& hostDir, std::string_view component, std::string& hostName) {
+  // The exact spelling wins, and needs no look at the whole folder.
+  struct stat st {};
+  std::string exact = host::Join(hostDir, component);
+  if (component.find('/') == std::string_view::npos && ::lstat(exact.c_str(), &st) == 0) {
+    hostName = std::string(component);
+    return true;
+  }
+  std::vector<FolderName> entries;
+  if (!ListFolder(hostDir, entries)) return false;
+  for (const auto& e : entries) {
+    if (e.host == component) {
+      hostName = e.host;
+      return true;
+    }
+  }
+  for (const auto& e : entries) {
+    if (EqualNoCase(e.dos, component)) {
+      hostName = e.host;
+      return true;
+    }
+  }
+  for (const auto& e : entries) {
+    if (EqualNoCase(e.host, component)) {
+      hostName = e.host;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform::names

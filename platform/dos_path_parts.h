@@ -1,0 +1,19 @@
+#pragma once
+// A DOS path taken apart: its drive letter and its components below the
+// drive's root, with "." and ".." already applied.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dospath {
+
+// The current directory as drive letter and components (letter 0 when no
+// drive is mapped).
+void CurrentParts(char& letter, std::vector<std::string>& comps);
+// DosInvalidDrive for an unmapped letter.
+uint16_t Parse(std::string_view dos, char& letter, std::vector<std::string>& comps);
+// The host path: existing components matched, the rest as spelled.
+std::string Resolve(char letter, const std::vector<std::string>& comps);
+
+}  // namespace platform::dospath

@@ -1,0 +1,92 @@
+#include "status/scan_report.h"
+
+#include <string>
+
+#include "config/config_record.h"
+#include "platform/dos_fs.h"
+#include "status/activity_file.h"
+#include "status/append_line.h"
+#include "status/log_file.h"
+#include "status/statistics.h"
+#include "status/status_screen.h"
+
+namespace status {
+
+namespace {
+
+constexpr size_t ReportBufferSize = 8192;
+constexpr size_t ReportLineLength = 80;
+
+// Lines of a DOS text file: ended by CR LF, a lone LF or a lone CR; a Ctrl-Z
+// ends the text. Each line keeps only its first 80 characters.
+class ReportReader {
+ public:
+  explicit ReportReader(platform::DosFile& file) : file_(file) {}
+
+  bool NextLine(std::string& line) {
+    line.clear();
+    bool any = false;
+    while (true) {
+      int c = NextByte();
+      if (c < 0) return any;
+      any = true;
+      if (c == '\n') return true;
+      if (c == '\r') {
+        if (PeekByte() == '\n') NextByte();
+        return true;
+      }
+      if (line.size() < ReportLineLength) line.push_back(static_cast<char>(c));
+    }
+  }
+
+ private:
+  int PeekByte() {
+    if (pos_ == got_ && !Fill()) return -1;
+    return buffer_[pos_] == 0x1A ? -1 : static_cast<unsigned char>(buffer_[pos_]);
+  }
+  int NextByte() {
+    const int c = PeekByte();
+    if (c >= 0) ++pos_;
+    return c;
+  }
+  bool Fill() {
+    if (ended_) return false;
+    pos_ = 0;
+    got_ = 0;
+    if (file_.Read(buffer_, sizeof buffer_, got_) != platform::DosOk || got_ == 0) {
+      ended_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  platform::DosFile& file_;
+  char buffer_[ReportBufferSize] = {};
+  size_t pos_ = 0;
+  size_t got_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void ReadScanReport(std::string_view reportName) {
+  if (config::Config.ScanCommand.Program.Text() != "SCAN.EXE") return;
+  platform::DosFile file;
+  if (file.Open(reportName, platform::OpenMode::Read) != platform::DosOk) return;
+  ReportReader reader(file);
+  std::string previous;
+  std::string line;
+  while (reader.NextLine(line)) {
+    if (line.find("  Found") != std::string::npos) {
+      // The line before a finding usually names the file it is in.
+      WriteLog(previous);
+      WriteLog(line);
+      AppendLine(ActivityFileName(), line);
+      ShowStatus(2, line);
+    }
+    previous = line;
+  }
+  LastIOResult = file.Close();
+}
+
+}  // namespace status

@@ -1,0 +1,25 @@
+#pragma once
+// The status window: the program's one progress display, on the console and,
+// while a caller is online, as a copy on the caller's terminal.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace status {
+
+inline std::string LastStatusText;  // string[40]: the last message shown
+inline uint8_t PreviousStep = 0;    // the step whose check mark is shown
+
+// Clears the console and draws a frame whose inside spans rows 2..innerRows+1,
+// with the banner line below it.
+void DrawFrame(int innerRows);
+
+// The whole console window: frame, separator and labels (no values).
+void DrawStatusScreen();
+
+// The progress report: step 0..7 (0 a plain message that clears the check
+// mark), text cut to 40 characters. Refreshes the console values, moves the
+// check mark and rewrites the message line where it changed.
+void ShowStatus(uint8_t step, std::string_view text);
+
+}  // namespace status

@@ -1,0 +1,243 @@
+#include "status/activity_file.h"
+#include "status/append_line.h"
+#include "status/log_blocks.h"
+#include "status/log_file.h"
+#include "status/scan_report.h"
+#include "status_fixture.h"
+
+namespace {
+
+using LogTest = status_test::StatusTest;
+
+const std::string Header1 = std::string(73, '^');
+const std::string Header2 = "Veltrane  3.02 12/09/92 07:45 pm";
+const std::string TotalsHead =
+    "-Total- -------------Bytes------------- ------------Time----------\r\n"
+    " Files  Processed     After Compression  External  Veltrane  Total\r\n";
+const std::string TotalsTail = std::string(73, '_') + "\r\n";
+
+TEST_F(LogTest, WithoutALogNameNothingIsLoggedButListsStillWork) {
+  status::OpenLog();
+  EXPECT_FALSE(app::HasState(app::LogOpen));
+  status::WriteLogHeader();
+  status::WriteLog("a line");
+  status::WriteTotals();
+  status::CloseLog();
+  EXPECT_TRUE(std::filesystem::is_empty(hostDir_));
+
+  status::AppendLine("T:\\VELTRANE.BAD", "still written");
+  EXPECT_EQ(HostText("VELTRANE.BAD"), "still written\r\n");
+}
+
+TEST_F(LogTest, AppendsHeaderAndLinesToAnExistingLogOnClose) {
+  WriteHost("VELTRANE.LOG", "an earlier run\r\n");
+  config::Config.LogFileName = "T:\\VELTRANE.LOG";
+  status::OpenLog();
+  EXPECT_TRUE(app::HasState(app::LogOpen));
+  EXPECT_EQ(status::LastIOResult, 0);
+  status::WriteLogHeader();
+  status::WriteLog(std::string(300, 'x'));  // cut to 255
+  status::WriteLogIndented("Port: 2  Carrier detected!");
+  EXPECT_EQ(HostText("VELTRANE.LOG"), "an earlier run\r\n") << "lines wait in the buffer";
+  status::CloseLog();
+  EXPECT_EQ(status::LastIOResult, 0);
+  EXPECT_EQ(HostText("VELTRANE.LOG"), "an earlier run\r\n" + Header1 + "\r\n" + Header2 + "\r\n" +
+                                          std::string(255, 'x') + "\r\n  Port: 2  Carrier detected!\r\n");
+}
+
+TEST_F(LogTest, AFullBufferGoesToDiskInBlocksOf8192) {
+  config::Config.LogFileName = "T:\\NEW.LOG";
+  status::OpenLog();
+  const std::string line(98, 'y');  // 100 bytes with CR LF
+  for (int i = 0; i < 81; ++i) status::WriteLog(line);
+  EXPECT_EQ(HostText("NEW.LOG").size(), 0u);
+  status::WriteLog(line);  // 8200 bytes now: one block goes out
+  EXPECT_EQ(HostText("NEW.LOG").size(), 8192u);
+  status::CloseLog();
+  std::string all;
+  for (int i = 0; i < 82; ++i) all += line + "\r\n";
+  EXPECT_EQ(HostText("NEW.LOG"), all);
+}
+
+TEST_F(LogTest, ReopeningTheLogKeepsWhatWasBuffered) {
+  config::Config.LogFileName = "T:\\VELTRANE.LOG";
+  status::OpenLog();
+  status::WriteLog("before a serial error");
+  status::OpenLog();
+  status::WriteLog("after");
+  status::CloseLog();
+  EXPECT_EQ(HostText("VELTRANE.LOG"), "before a serial error\r\nafter\r\n");
+}
+
+TEST_F(LogTest, AnUnwritableLogStillCountsAsOpenAndFailsQuietly) {
+  std::filesystem::create_directory(hostDir_ / "ADIR");
+  for (const char* name : {"T:\\MISSING\\VELTRANE.LOG", "T:\\ADIR"}) {
+    app::RunState = 0;
+    config::Config.LogFileName = name;
+    status::OpenLog();
+    EXPECT_TRUE(app::HasState(app::LogOpen)) << name;
+    EXPECT_NE(status::LastIOResult, 0) << name;
+    status::LastIOResult = 0;
+    status::WriteLogHeader();
+    status::WriteLog("lost");
+    EXPECT_NE(status::LastIOResult, 0) << name;
+    status::CloseLog();
+  }
+  EXPECT_FALSE(std::filesystem::exists(hostDir_ / "MISSING"));
+}
+
+TEST_F(LogTest, TotalsOfTheExampleRun) {
+  config::Config.LogFileName = "T:\\VELTRANE.LOG";
+  status::OpenLog();
+  status::FilesProcessed = 3;
+  status::BytesBefore = 120000;
+  status::BytesAfter = 100000;
+  status::ExternalSeconds = 42;
+  AdvanceSeconds(60);
+  status::WriteTotals();
+  status::CloseLog();
+  const std::string data = std::string(4, ' ') + "3" + std::string(6, ' ') + "120000" + std::string(4, ' ') +
+                           "20000 saved 17 %  " + std::string(4, ' ') + "0:42" + std::string(6, ' ') + "0:18" +
+                           std::string(5, ' ') + "1:00";
+  EXPECT_EQ(HostText("VELTRANE.LOG"), TotalsHead + data + "\r\n" + TotalsTail);
+}
+
+TEST_F(LogTest, TotalsOfARunThatProcessedNothing) {
+  config::Config.LogFileName = "T:\\VELTRANE.LOG";
+  status::OpenLog();
+  AdvanceSeconds(5);
+  status::WriteTotals();
+  status::CloseLog();
+  const std::string data = std::string(4, ' ') + "0" + std::string(11, ' ') + "0" + std::string(4, ' ') +
+                           std::string(18, ' ') + std::string(4, ' ') + "0:00" + std::string(6, ' ') + "0:05" +
+                           std::string(5, ' ') + "0:05";
+  EXPECT_EQ(HostText("VELTRANE.LOG"), TotalsHead + data + "\r\n" + TotalsTail);
+}
+
+TEST_F(LogTest, TotalsWriteWideFieldsInFull) {
+  config::Config.LogFileName = "T:\\VELTRANE.LOG";
+  status::OpenLog();
+  status::FilesProcessed = 1234;
+  status::BytesBefore = 123456789;
+  status::BytesAfter = 123456789;
+  status::ExternalSeconds = 3;
+  AdvanceSeconds(2);  // rounded child times may exceed the run
+  status::WriteTotals();
+  status::CloseLog();
+  EXPECT_NE(HostText("VELTRANE.LOG").find("  1234     123456789    0 saved 0 %           0:03      0:-1     0:02\r\n"),
+            std::string::npos);
+}
+
+TEST_F(LogTest, AppendLineCreatesThenAppendsDosLines) {
+  status::AppendLine("T:\\LIST.DID", "first");
+  EXPECT_EQ(status::LastIOResult, 0);
+  status::AppendLine("T:\\LIST.DID", std::string(260, 'z'));
+  EXPECT_EQ(HostText("LIST.DID"), "first\r\n" + std::string(255, 'z') + "\r\n");
+
+  const std::string longName = "T:\\" + std::string(80, 'N');  // cut to 79: 76 letters remain
+  status::AppendLine(longName, "cut name");
+  EXPECT_EQ(HostText(std::string(76, 'N')), "cut name\r\n");
+
+  status::LastIOResult = 0;
+  status::AppendLine("", "nowhere");
+  EXPECT_EQ(status::LastIOResult, 0);
+
+  status::AppendLine("T:\\MISSING\\LIST.BAD", "no folder");
+  EXPECT_NE(status::LastIOResult, 0);
+  EXPECT_FALSE(std::filesystem::exists(hostDir_ / "MISSING"));
+}
+
+TEST(ActivityFileName, DirectoryOfMakeWildAndThreeDigitNode) {
+  const config::ConfigRecord saved = config::Config;
+  struct Case {
+    const char* makeWild;
+    uint16_t node;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"C:\\WC\\MAKEWILD.DAT", 1, "C:\\WC\\ACTIVITY.001"},
+      {"C:\\WC\\MAKEWILD.DAT", 12, "C:\\WC\\ACTIVITY.012"},
+      {"C:\\WC\\MAKEWILD.DAT", 999, "C:\\WC\\ACTIVITY.999"},
+      {"C:\\WC\\MAKEWILD.DAT", 1000, "C:\\WC\\ACTIVITY.000"},
+      {"", 0, "ACTIVITY.000"},
+      {"MAKEWILD.DAT", 5, "ACTIVITY.005"},
+      {"C:\\MAKEWILD.DAT", 3, "C:\\ACTIVITY.003"},
+      {"C:MAKEWILD.DAT", 3, "C:ACTIVITY.003"},
+      {"C:\\WC\\", 7, "C:\\WC\\ACTIVITY.007"},
+      {"C:", 2, "C:ACTIVITY.002"},
+  };
+  for (const auto& c : cases) {
+    config::Config.MakeWildPath = c.makeWild;
+    wildcat::NodeNumber = c.node;
+    EXPECT_EQ(status::ActivityFileName(), c.name) << c.makeWild << " node " << c.node;
+  }
+  wildcat::NodeNumber = 0;
+  config::Config = saved;
+}
+
+class ScanReportTest : public status_test::StatusTest {
+ protected:
+  void SetUp() override {
+    StatusTest::SetUp();
+    std::filesystem::create_directory(hostDir_ / "WC");
+    config::Config.MakeWildPath = "T:\\WC\\MAKEWILD.DAT";
+    wildcat::NodeNumber = 2;
+    config::Config.LogFileName = "T:\\VELTRANE.LOG";
+    status::OpenLog();
+  }
+  std::string LogAfterClose() {
+    status::CloseLog();
+    return HostText("VELTRANE.LOG");
+  }
+};
+
+TEST_F(ScanReportTest, EveryFindingGoesToLogActivityAndStatus) {
+  WriteHost("VELTRANE.RPT",
+            "Scanning T:\\WORK\\*.*\r\n"
+            "T:\\WORK\\GAME.EXE\r\n"
+            "  Found the EICAR test virus\r\n"
+            "T:\\WORK\\DOC.TXT\n"  // a bare line feed ends a line too
+            "T:\\WORK\\TOOL.COM\n"
+            "  Found Jerusalem\n"
+            "Summary: 2 viruses\r\n");
+  status::ReadScanReport("T:\\VELTRANE.RPT");
+  EXPECT_EQ(status::LastIOResult, 0);
+  EXPECT_EQ(LogAfterClose(),
+            "T:\\WORK\\GAME.EXE\r\n  Found the EICAR test virus\r\n"
+            "T:\\WORK\\TOOL.COM\r\n  Found Jerusalem\r\n");
+  EXPECT_EQ(HostText("WC/ACTIVITY.002"), "  Found the EICAR test virus\r\n  Found Jerusalem\r\n");
+  EXPECT_EQ(status::LastStatusText, "  Found Jerusalem");
+  EXPECT_EQ(status::PreviousStep, 2);
+  EXPECT_EQ(platform::Console().At(3, 3).ch, 0xFB);
+}
+
+TEST_F(ScanReportTest, AFindingOnTheFirstLineLogsAnEmptyLineFirst) {
+  WriteHost("VELTRANE.RPT", "  Found Stoned\r\n");
+  status::ReadScanReport("T:\\VELTRANE.RPT");
+  EXPECT_EQ(LogAfterClose(), "\r\n  Found Stoned\r\n");
+}
+
+TEST_F(ScanReportTest, LinesAreReadAsTheirFirst80Characters) {
+  const std::string lateFinding = std::string(79, 'a') + "  Found Late";  // beyond column 80
+  const std::string longFinding = "  Found " + std::string(100, 'b');
+  WriteHost("VELTRANE.RPT", "x\r\n" + lateFinding + "\r\n" + longFinding + "\r\n");
+  status::ReadScanReport("T:\\VELTRANE.RPT");
+  const std::string cut = longFinding.substr(0, 80);
+  EXPECT_EQ(LogAfterClose(), lateFinding.substr(0, 80) + "\r\n" + cut + "\r\n");
+  EXPECT_EQ(HostText("WC/ACTIVITY.002"), cut + "\r\n");
+  EXPECT_EQ(status::LastStatusText, cut.substr(0, 40));
+}
+
+TEST_F(ScanReportTest, MissingReportOrOtherScannerReportsNothing) {
+  status::ReadScanReport("T:\\NOSUCH.RPT");
+  WriteHost("VELTRANE.RPT", "FILE\r\n  Found Stoned\r\n");
+  for (const char* program : {"SCAN.COM", "scan.exe", "CLAMSCAN.EXE"}) {
+    config::Config.ScanCommand.Program = program;
+    status::ReadScanReport("T:\\VELTRANE.RPT");
+  }
+  EXPECT_EQ(LogAfterClose(), "");
+  EXPECT_FALSE(std::filesystem::exists(hostDir_ / "WC" / "ACTIVITY.002"));
+  EXPECT_EQ(status::LastStatusText, "");
+}
+
+}  // namespace
