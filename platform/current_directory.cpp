@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/dos_fs.h"
+#include "platform/exe_config.h"
 #include "platform/drive_map.h"
 #include "platform/host_path.h"
 
@@ -30,18 +31,8 @@ uint16_t ChangeDirectory(std::string_view dos) {
 }
 
 std::string OwnExecutablePath() {
-  std::string buf(PATH_MAX, '\0');
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0) return std::string();
-  buf.resize(static_cast<size_t>(n));
-  // Once a new configuration has been renamed over the executable, the
-  // system names the running file "... (deleted)"; the path is still ours.
-  constexpr std::string_view deleted = " (deleted)";
-  if (buf.size() > deleted.size() && buf.compare(buf.size() - deleted.size(), deleted.size(), deleted) == 0) {
-    buf.resize(buf.size() - deleted.size());
-  }
   std::string dos;
-  return HostToDos(buf, dos) ? dos : std::string();
+  return HostToDos(OwnExecutableHostPath(), dos) ? dos : std::string();
 }
 
 }  // namespace platform

@@ -180,6 +180,27 @@ TEST_F(BTreeShape, RemovingFromInnerPageTakesThePredecessor) {
   EXPECT_EQ(Root().e[1].Key(), K(370));
 }
 
+TEST_F(BTreeShape, RemovingFromTheRootOfThreeLevels) {
+  // References repeat (the data slots number 800); the pairs stay distinct.
+  for (int v = 1; v <= 4500; ++v) {
+    ASSERT_EQ(InsertKey(fb_, 1, (v - 1) % 800 + 1, K(v)), IsamOk);
+    ASSERT_EQ(InsertKey(fb_, 2, (v - 1) % 800 + 1, K(v % 7)), IsamOk);
+  }
+  for (int index : {1, 2}) {
+    IndexPage root = Root(index);
+    ASSERT_NE(Page(root.firstChild, index).firstChild, 0) << "three levels";
+    // The predecessor comes from two levels down; every level may underflow.
+    for (int k = root.m; k >= 1; --k) {
+      IndexEntry e = root.e[k];
+      ASSERT_EQ(RemoveKey(fb_, index, e.ref, e.Key()), IsamOk);
+      int32_t ref = 0;
+      if (index == 1) {
+        EXPECT_EQ(SearchKey(fb_, index, e.Key(), ref), IsamKeyNotFound);
+      }
+    }
+  }
+}
+
 TEST_F(BTreeShape, LastEntryFreesTheRoot) {
   EXPECT_EQ(RemoveKey(fb_, 1, 5, K(5)), IsamRemoveKeyNotFound);
   Insert(5);
