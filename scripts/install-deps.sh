@@ -2,7 +2,9 @@
 # Installs the Debian packages the build, the tests and the external tools use.
 # Does nothing when they are all present.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev)
+# Build and tests; then the Linux tools behind the front-ends in tools/.
+packages=(cmake g++ make libgtest-dev libgmock-dev
+  zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
