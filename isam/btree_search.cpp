@@ -38,40 +38,24 @@ uint16_t Descend(Tree& t, std::string_view key, int32_t ref, bool& found, int32_
   return IsamOk;
 }
 
-// Steps the path to the next entry in key order and gives that entry.
+// Steps the path from the gap where a search ended (below entry `item` of
+// its last page, with no child there) to the next entry in key order.
 uint16_t NextKey(Tree& t, IndexEntry& entry) {
   SearchPath& path = t.Desc().path;
   if (!path.valid) return IsamNoSearchPath;
-  if (path.depth == 0) return IsamEndOfIndex;
-  CachedPage* node = nullptr;
-  PathStep& last = path.steps[path.depth - 1];
-  if (uint16_t st = t.Get(last.page, node); st != IsamOk) return st;
-  int32_t child = node->page.Child(last.item);
-  if (child != 0) {
-    // The leftmost entry of the subtree right of the current position.
-    while (child != 0) {
-      if (uint16_t st = PushStep(path, child, 0); st != IsamOk) return st;
-      if (uint16_t st = t.Get(child, node); st != IsamOk) return st;
-      child = node->page.firstChild;
-    }
-    if (node->page.m < 1) return IsamStructureDamaged;
-    path.steps[path.depth - 1].item = 1;
-    entry = node->page.e[1];
-    return IsamOk;
-  }
-  while (true) {
+  while (path.depth > 0) {
     PathStep& step = path.steps[path.depth - 1];
+    CachedPage* node = nullptr;
     if (uint16_t st = t.Get(step.page, node); st != IsamOk) return st;
     if (step.item + 1 <= node->page.m) {
       ++step.item;
       entry = node->page.e[step.item];
       return IsamOk;
     }
-    if (--path.depth == 0) {
-      path.valid = false;
-      return IsamEndOfIndex;
-    }
+    --path.depth;  // past this page's last entry: on to the parent's next
   }
+  path.valid = false;
+  return IsamEndOfIndex;
 }
 
 uint16_t Search(FileBlock& fb, int index, std::string_view key, int32_t& ref) {

@@ -20,7 +20,9 @@ uint16_t SelectNetwork(Engine& engine, uint8_t networkType) {
   } else {
     // Every network type uses the host's region locks with the node number
     // the board gives.
-    if (networkType > 8 || engine.requestedNode < 1 || engine.requestedNode > MaxNodeNumber) return IsamNetworkStartFailed;
+    if (networkType > 8 || engine.requestedNode < 1 || engine.requestedNode > MaxNodeNumber) {
+      return IsamNetworkStartFailed;
+    }
     engine.nodeNumber = engine.requestedNode;
     engine.maxNodes = MaxNodeNumber;
   }

@@ -1,5 +1,6 @@
 #include "isam/fileblock_check.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "isam/fileblock_reader.h"
@@ -89,7 +90,9 @@ class Checker {
     if (d.root != 0) Walk(i, d.root, 1, true);
     report_.keysPerIndex[i] = keys_;
     report_.treeHeight[i] = leafDepth_ < 0 ? 0 : leafDepth_;
-    for (int32_t n = 1; n <= d.used; ++n) {
+    // Pages the file does not hold were reported above.
+    const int64_t held = r_.SuperPageLength() > 0 ? r_.IndexFileSize() / r_.SuperPageLength() - 1 : 0;
+    for (int32_t n = 1; n <= std::min<int64_t>(d.used, held); ++n) {
       if (!reached_.count(n) && !free_.count(n)) {
         Fault(what + ": page " + std::to_string(n) + " is neither in the tree nor free");
       }

@@ -22,8 +22,8 @@ uint16_t WriteNewFile(const std::string& name, const std::vector<uint8_t>& bytes
 uint16_t CreateFileBlock(std::string_view name, int32_t slotLength, const std::vector<IndexSpec>& indexes) {
   if (indexes.size() > MaxKeys) return IsamTooManyKeys;
   if (slotLength < MinSlotLength || slotLength > MaxSlotLength) return IsamStructureDamaged;
-  for (const IndexSpec& spec : indexes) {
-    if (spec.keyLength < 1 || spec.keyLength > MaxKeyLength) return IsamBadKeyLength;
+  for (const IndexSpec& wanted : indexes) {
+    if (wanted.keyLength < 1 || wanted.keyLength > MaxKeyLength) return IsamBadKeyLength;
   }
   FileBlockNames names = SplitFileBlockName(name);
 
@@ -35,10 +35,10 @@ uint16_t CreateFileBlock(std::string_view name, int32_t slotLength, const std::v
   if (indexes.empty()) return IsamOk;
 
   std::vector<uint8_t> superPage;
-  for (const IndexSpec& spec : indexes) {
+  for (const IndexSpec& wanted : indexes) {
     FileDescriptor d;
-    d.slotLength = PageLength(spec.keyLength);
-    d.duplicates = spec.duplicates;
+    d.slotLength = PageLength(wanted.keyLength);
+    d.duplicates = wanted.duplicates;
     size_t base = superPage.size();
     superPage.resize(base + static_cast<size_t>(d.slotLength), 0);
     EncodeIndexHeader(d, std::span(superPage).subspan(base));

@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t MaxTransfer = 65520;  // largest single DOS transfer
 constexpr size_t ZeroChunk = 1024;
+constexpr uint16_t DosInvalidAccessCode = 12;
 
 uint16_t Fail(uint16_t dosError, uint16_t function, uint16_t status) {
   RecordDosError(dosError, function);
@@ -45,7 +46,7 @@ uint16_t IsamFile::Open(bool readOnly) {
       return Fail(err, FnOpen, IsamFileNotFound);
     case platform::DosTooManyOpenFiles:
       return Fail(err, FnOpen, IsamTooManyOpenFiles);
-    case 12:  // invalid access code
+    case DosInvalidAccessCode:
       return Fail(err, FnOpen, IsamInvalidAccess);
     default:
       return Fail(err, FnOpen, IsamDosError);

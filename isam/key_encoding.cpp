@@ -19,7 +19,9 @@ unsigned Code(PackVariant variant, unsigned char c) {
   switch (variant) {
     case PackVariant::Digits: {
       static constexpr std::string_view signs = "()+-.";
-      if (size_t at = signs.find(static_cast<char>(c)); at != std::string_view::npos) return static_cast<unsigned>(at) + 1;
+      if (size_t at = signs.find(static_cast<char>(c)); at != std::string_view::npos) {
+        return static_cast<unsigned>(at) + 1;
+      }
       return c >= '0' && c <= '9' ? c - '0' + 6u : 0u;
     }
     case PackVariant::Letters:

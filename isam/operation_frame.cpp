@@ -26,9 +26,13 @@ bool IsOpenHandle(const FileBlock* fb) {
 uint16_t BeginOperation(FileBlock* fb, Access access) {
   if (uint16_t st = BeginEngineOperation(); st != IsamOk) return st;
   if (!IsOpenHandle(fb)) return IsamBadHandle;
+  // A change through a read-only handle fails as DOS fails the write.
+  if (access == Access::Change && fb->readOnly) {
+    RecordDosError(platform::DosAccessDenied, FnWrite);
+    return IsamDosError;
+  }
   // Shared fileblocks take the temporary read lock here, and changes need the
   // write lock; without a network record there is nothing to take.
-  (void)access;
   return IsamOk;
 }
 

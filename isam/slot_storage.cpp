@@ -46,7 +46,9 @@ uint16_t AllocateSlot(FileBlock& fb, int fileNr, int32_t& n) {
     n = d.used;
     return IsamOk;
   }
-  if (d.firstFree < 1 || d.firstFree > d.used) return IsamFreeChainDamaged;
+  // The count bounds the chain: a chain that loops back into itself would
+  // otherwise hand out a slot still in use.
+  if (d.firstFree < 1 || d.firstFree > d.used || d.freeCount < 1) return IsamFreeChainDamaged;
   std::array<uint8_t, 4> link{};
   if (uint16_t st = FileOf(fb, fileNr).ReadAt(SlotPosition(fb, fileNr, d.firstFree), link); st != IsamOk) return st;
   int32_t next = platform::GetI32(link, 0);
@@ -71,10 +73,12 @@ uint16_t ChainFreeSlot(FileBlock& fb, int fileNr, int32_t n) {
 
 uint16_t MarkModified(FileBlock& fb) {
   if (fb.modified) return IsamOk;
+  if (!fb.saveMode) {
+    static constexpr std::array<uint8_t, 1> marker{1};
+    if (uint16_t st = fb.data.WriteAt(20, marker); st != IsamOk) return st;  // nothing changed yet
+  }
   fb.modified = true;
-  if (fb.saveMode) return IsamOk;
-  static constexpr std::array<uint8_t, 1> marker{1};
-  return fb.data.WriteAt(20, marker);
+  return IsamOk;
 }
 
 uint16_t ReadDataSlot(FileBlock& fb, int32_t n, std::span<uint8_t> buffer) {

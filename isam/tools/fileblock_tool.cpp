@@ -85,14 +85,14 @@ int Create(int argc, char** argv) {
   if (!ParseNumber(argv[3], 1, 65520, slotLength)) return Usage();
   std::vector<IndexSpec> indexes;
   for (int a = 4; a < argc; ++a) {
-    std::string spec = argv[a];
+    std::string text = argv[a];
     IndexSpec index;
-    if (!spec.empty() && (spec.back() == 'd' || spec.back() == 'D')) {
+    if (!text.empty() && (text.back() == 'd' || text.back() == 'D')) {
       index.duplicates = true;
-      spec.pop_back();
+      text.pop_back();
     }
     long keyLength = 0;
-    if (!ParseNumber(spec.c_str(), 1, 30, keyLength)) {
+    if (!ParseNumber(text.c_str(), 1, 30, keyLength)) {
       std::fprintf(stderr, "fileblock_tool: key length %s is not 1..30\n", argv[a]);
       return ExitUsage;
     }

@@ -44,9 +44,9 @@ class BTreeModel : public IsamTest {
       ASSERT_EQ(StartIsam(0, true, 0), IsamOk);
     }
     models_ = {{30, false, {}}, {1, true, {}}, {1, false, {}}, {30, true, {}}};
-    std::vector<IndexSpec> specs;
-    for (const IndexModel& m : models_) specs.push_back({m.keyLength, m.duplicates});
-    name_ = Create("MODEL", 24, specs);
+    std::vector<IndexSpec> layout;
+    for (const IndexModel& m : models_) layout.push_back({m.keyLength, m.duplicates});
+    name_ = Create("MODEL", 24, layout);
     fb_ = OpenFileBlock(name_, false, false, false, false);
     ASSERT_NE(fb_, nullptr);
     rng_.seed(seed);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "isam/btree.h"
+#include "isam/fileblock_lock.h"
 #include "isam/slot_storage.h"
 #include "isam_fixture.h"
 
@@ -120,6 +121,7 @@ TEST_F(FileBlockTest, ModifiedMarkerGuardsInterruptedChanges) {
   EXPECT_EQ(data[20], 0);
   EXPECT_EQ(data[8], 1);  // used, written back at close
   EXPECT_EQ(data.size(), 48u);
+  ExpectSound(name);
 
   Patch("MARK.DAT", 20, {1});
   EXPECT_EQ(OpenFileBlock(name, false, false, false, false), nullptr);
@@ -197,7 +199,9 @@ TEST_F(FileBlockTest, SlotsAndFreeChain) {
   EXPECT_EQ(fb->desc[0].firstFree, -1);
   ASSERT_EQ(ReadSlot(fb, 4, out), IsamOk);
   EXPECT_EQ(out, in);
+  ASSERT_EQ(FreeSlot(fb, 5), IsamOk);
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+  ExpectSound(name);
 }
 
 TEST_F(FileBlockTest, DamagedFreeChainIsReportedNotFollowed) {
@@ -222,6 +226,27 @@ TEST_F(FileBlockTest, DamagedFreeChainIsReportedNotFollowed) {
     EXPECT_EQ(fb->desc[0].firstFree, 2) << "not repaired";
     EXPECT_EQ(CloseFileBlock(fb), IsamOk);
   }
+  // A chain that loops: 3 -> 2 -> 3. The count stops the second reuse of 3.
+  {
+    std::string name = Create("LOOP", 24);
+    FileBlock* fb = OpenFileBlock(name, false, false, false, false);
+    ASSERT_NE(fb, nullptr);
+    std::array<uint8_t, 24> buf{};
+    int32_t n = 0;
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(AddSlot(fb, buf, n), IsamOk);
+    ASSERT_EQ(FreeSlot(fb, 2), IsamOk);
+    ASSERT_EQ(FreeSlot(fb, 3), IsamOk);
+    ASSERT_EQ(CloseFileBlock(fb), IsamOk);
+    PatchI32("LOOP.DAT", 2 * 24, 3);
+    fb = OpenFileBlock(name, false, false, false, false);
+    ASSERT_NE(fb, nullptr);
+    ASSERT_EQ(AddSlot(fb, buf, n), IsamOk);
+    EXPECT_EQ(n, 3);
+    ASSERT_EQ(AddSlot(fb, buf, n), IsamOk);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(AddSlot(fb, buf, n), IsamFreeChainDamaged);
+    EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+  }
   // A head that lies outside the slots.
   std::string name = Create("HEAD", 24);
   PatchI32("HEAD.DAT", 0, 5);
@@ -239,7 +264,12 @@ TEST_F(FileBlockTest, ReadOnlyAndUnavailableModes) {
   ASSERT_NE(fb, nullptr);
   std::array<uint8_t, 24> buf{};
   int32_t n = 0;
-  EXPECT_NE(AddSlot(fb, buf, n), IsamOk);
+  EXPECT_EQ(AddSlot(fb, buf, n), IsamSharedDosError);  // DOS refuses the write: busy on a read-only fileblock
+  EXPECT_EQ(DosErrorCode(), platform::DosAccessDenied);
+  EXPECT_EQ(InsertKey(fb, 1, 1, "KEY"), IsamSharedDosError);
+  EXPECT_FALSE(fb->modified);
+  int32_t ref = 0;
+  EXPECT_EQ(SearchKey(fb, 1, "KEY", ref), IsamKeyNotFound);
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);
   EXPECT_EQ(ReadFile("RO.DAT")[20], 0);
 
@@ -247,7 +277,21 @@ TEST_F(FileBlockTest, ReadOnlyAndUnavailableModes) {
   EXPECT_EQ(IsamStatus(), IsamDialogFileFailed);
   fb = OpenFileBlock(name, false, false, false, true);  // shared without network: single user
   ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(WriteLockFileBlock(fb), IsamOk);  // nobody to share with: the locks do nothing
+  EXPECT_EQ(ReadLockFileBlock(fb), IsamOk);
+  EXPECT_EQ(UnlockFileBlock(fb), IsamOk);
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+  EXPECT_EQ(WriteLockFileBlock(fb), IsamBadHandle);
+
+  StopIsam();
+  SetIsamNodeNumber(2);
+  ASSERT_EQ(StartIsam(2, true, 0), IsamOk);
+  EXPECT_EQ(OpenFileBlock(name, false, false, false, true), nullptr);  // other nodes: needs the dialog file
+  EXPECT_EQ(IsamStatus(), IsamDialogFileFailed);
+  fb = OpenFileBlock(name, false, false, false, false);  // unshared on a network engine: single user
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+  SetIsamNodeNumber(0);
 }
 
 TEST_F(FileBlockTest, StopClosesEveryFileBlock) {
@@ -263,6 +307,8 @@ TEST_F(FileBlockTest, StopClosesEveryFileBlock) {
   EXPECT_TRUE(TheEngine().openList.empty());
   EXPECT_EQ(ReadFile("B.DAT")[20], 0);
   EXPECT_EQ(ReadFile("B.DAT")[8], 1);
+  ExpectSound(a);
+  ExpectSound(b);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "isam/engine.h"
 #include "isam/fileblock.h"
+#include "isam/fileblock_check.h"
 #include "isam/fileblock_create.h"
 #include "isam/isam_status.h"
 #include "platform/dos_fs.h"
@@ -44,6 +45,11 @@ class IsamTest : public ::testing::Test {
   std::string Create(const std::string& base, int32_t slotLength, std::vector<isam::IndexSpec> indexes = {}) {
     EXPECT_EQ(isam::CreateFileBlock(Name(base), slotLength, indexes), isam::IsamOk);
     return Name(base);
+  }
+
+  // The checker finds nothing wrong with the closed fileblock.
+  void ExpectSound(const std::string& name) const {
+    for (const std::string& fault : isam::CheckFileBlock(name).faults) ADD_FAILURE() << name << ": " << fault;
   }
 
   std::vector<uint8_t> ReadFile(const std::string& file) const {
