@@ -18,9 +18,18 @@ void SendToCaller(std::string_view bytes) {
   if (TestSink()) TestSink()(bytes);
 }
 
+// The serial line is not driven yet: the link stays closed.
+void OpenCallerLink() {}
+
 void DrainCallerOutput(int32_t /*ticks*/) {}
 
 std::string CarrierText() { return {}; }
+
+bool CallerLinkUp() { return false; }
+
+void SuspendCallerLink() {}
+
+void ResumeCallerLink() {}
 
 void SetCallerTestSink(std::function<void(std::string_view)> sink) { TestSink() = std::move(sink); }
 

@@ -12,6 +12,13 @@ namespace status {
 // characters only. Set from DOOR.SYS.
 inline uint8_t CallerGraphics = 2;
 
+// The caller's serial port (1 = COM1 ...), set from DOOR.SYS; 0 = a local
+// logon, no caller on a serial line.
+inline uint8_t CallerPort = 0;
+
+// Opens the link to the caller on CallerPort (DOOR.SYS reader, at start).
+void OpenCallerLink();
+
 // Sends bytes to the caller's terminal while a caller is online; otherwise
 // drops them silently.
 void SendToCaller(std::string_view bytes);
@@ -21,6 +28,12 @@ void DrainCallerOutput(int32_t ticks);
 
 // The port and carrier state for the status window and the log.
 std::string CarrierText();
+
+// True while the link to the caller is open. A child program runs with the
+// link suspended: nothing is sent and the line keeps its state meanwhile.
+bool CallerLinkUp();
+void SuspendCallerLink();
+void ResumeCallerLink();
 
 // Tests stand in for the line: while a sink is set, every send reaches it.
 void SetCallerTestSink(std::function<void(std::string_view)> sink);

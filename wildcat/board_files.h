@@ -1,0 +1,26 @@
+#pragma once
+// Names and places of the board's own files.
+#include <string>
+#include <string_view>
+
+namespace wildcat {
+
+inline constexpr std::string_view MakeWildName = "MakeWild.Dat";
+inline constexpr std::string_view FileAreaName = "FILEAREA.DAT";
+inline constexpr std::string_view AutoNodeName = "AUTONODE.DAT";
+inline constexpr std::string_view DoorSysName = "DOOR.SYS";
+
+// A file in the folder of MakeWild.Dat: the directory part of MakeWildPath
+// (up to its last "\" or ":") followed by the name; the bare name while
+// MakeWild.Dat was not found.
+std::string BoardFile(std::string_view name);
+
+// The directory part of a DOS path, with its closing "\" or ":" ("" when it
+// has none).
+std::string DirectoryOf(std::string_view path);
+
+// A directory and a name joined with one "\" between them (none after ":"
+// or "\", none for an empty directory).
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+}  // namespace wildcat

@@ -1,0 +1,30 @@
+#include "wildcat/database_node.h"
+
+#include "isam/engine.h"
+#include "isam/isam_status.h"
+#include "status/log_file.h"
+#include "wildcat/makewild_record.h"
+#include "wildcat/node_number.h"
+#include "wildcat/wildcat_state.h"
+
+namespace wildcat {
+
+bool StartDatabaseNode() {
+  uint16_t node = (MakeWild.HasOption(AutoNodeOption) && MakeWild.DefaultNode == 0) ? AllocateAutoNode()
+                                                                                     : GetNodeNumber();
+  // Later updates of this run keep the node first taken.
+  MakeWild.DefaultNode = static_cast<uint8_t>(node);
+  NodeNumber = node;
+  if (node == 0) {
+    status::WriteLog("* ERROR: Getting node ID number");
+    return false;
+  }
+  isam::SetIsamNodeNumber(node);
+  uint16_t st = isam::StartIsam(MakeWild.NetworkType, true, 0);
+  // The board's node number stands, whatever the network driver found.
+  isam::SetIsamNodeNumber(node);
+  isam::TheEngine().nodeNumber = node;
+  return st == isam::IsamOk;
+}
+
+}  // namespace wildcat

@@ -1,0 +1,72 @@
+// make_board: lays out a small board in a folder, for trying the program
+// without a real board.
+//
+//   make_board FOLDER [--network N] [--auto-node] [--no-database]
+//
+// FOLDER is a host or DOS path inside a mapped drive (VELTRANE_DRIVES).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_fs.h"
+#include "wildcat/board_files.h"
+#include "wildcat/demo/board_fixture.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: make_board FOLDER [--network N] [--auto-node] [--no-database]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  int network = 0;
+  bool autoNode = false;
+  bool database = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg(argv[i]);
+    if (arg == "--network" && i + 1 < argc) {
+      network = std::atoi(argv[++i]);
+      if (network < 0 || network > 8) return Usage();
+    } else if (arg == "--auto-node") {
+      autoNode = true;
+    } else if (arg == "--no-database") {
+      database = false;
+    } else if (!arg.empty() && arg.front() != '-' && folder.empty()) {
+      folder = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (folder.empty()) return Usage();
+
+  std::string dos;
+  if (!platform::ToDosPath(folder, dos)) {
+    std::fprintf(stderr, "make_board: %s lies on no mapped drive\n", folder.c_str());
+    return 1;
+  }
+  wildcat::demo::BoardSpec spec = wildcat::demo::DemoBoard(dos);
+  spec.makeWild.NetworkType = static_cast<uint8_t>(network);
+  if (autoNode) {
+    spec.makeWild.WildcatOptions |= wildcat::AutoNodeOption;
+    spec.makeWild.DefaultNode = 0;
+  }
+  spec.database = database;
+  if (uint16_t rc = wildcat::demo::MakeBoard(dos, spec); rc != 0) {
+    std::fprintf(stderr, "make_board: creating the board in %s failed with code %u\n", dos.c_str(), unsigned{rc});
+    return 1;
+  }
+  std::printf("Board made in %s\n", dos.c_str());
+  std::printf("  %s\n", wildcat::JoinPath(dos, wildcat::MakeWildName).c_str());
+  std::printf("  %s: %zu areas\n", wildcat::JoinPath(dos, wildcat::FileAreaName).c_str(), spec.areas.size());
+  for (const wildcat::demo::NodeSpec& node : spec.nodes) {
+    std::printf("  node %u%s\n", unsigned{node.number},
+                node.doorSys ? (" with DOOR.SYS (" + node.portLine + ")").c_str() : "");
+  }
+  if (database) std::printf("  file database with %zu files\n", spec.files.size());
+  return 0;
+}
