@@ -1,0 +1,312 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
+#include "platform/host_path.h"
+
+namespace platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Codes of the DOS execute service that have no name among the file errors.
+constexpr uint16_t ExecInsufficientMemory = 8;
+constexpr uint16_t ExecInvalidFormat = 11;
+
+// What is left in the pseudo-terminal after the child ended is read for at
+// most this long: a process that escaped the child's group may hold it open.
+constexpr int DrainMilliseconds = 2000;
+// How often the runner looks at the child while its output is quiet.
+constexpr int WaitSliceMilliseconds = 100;
+
+// One descriptor, closed when it goes out of scope.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  int* Out() { return &fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+uint16_t StartErrorFromErrno(int err) {
+  switch (err) {
+    case ENOEXEC:
+      return ExecInvalidFormat;
+    case ENOMEM:
+    case E2BIG:
+      return ExecInsufficientMemory;
+    case EACCES:
+    case EPERM:
+      return DosAccessDenied;
+    default:
+      return DosErrorFromErrno(err);
+  }
+}
+
+void SetCloseOnExec(int fd) {
+  const int flags = ::fcntl(fd, F_GETFD);
+  if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
+void SetNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+int MillisecondsUntil(SteadyClock::time_point when) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - SteadyClock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 1000000));
+}
+
+// Reads what the terminal holds; false once its other side is closed for good.
+bool ReadAvailable(int master, const ChildOutputSink& sink) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      if (sink) sink(std::string_view(buffer, static_cast<size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;  // end of file, or EIO once every writer is gone
+  }
+}
+
+// Waits up to ms for output and reads it; false once the output has ended.
+bool PumpOutput(int master, int ms, const ChildOutputSink& sink) {
+  pollfd pfd{master, POLLIN, 0};
+  const int ready = ::poll(&pfd, 1, ms);
+  if (ready <= 0) return true;  // quiet, or interrupted: look again later
+  if ((pfd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return true;
+  return ReadAvailable(master, sink);
+}
+
+void Pause(int ms) {
+  if (ms > 0) ::poll(nullptr, 0, ms);
+}
+
+// True when the child has ended; it stays a zombie, so its process group
+// cannot be reused before it is reaped.
+bool ChildEnded(pid_t pid) {
+  siginfo_t info{};
+  for (;;) {
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+      return info.si_pid == pid;
+    if (errno != EINTR) return true;  // nothing left to wait for
+  }
+}
+
+// False when the child's end cannot be learned (someone else reaped it).
+bool Reap(pid_t pid, int& status) {
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void BecomeChild(const char* path, char* const* argv, int input, int output, int report) {
+  ::setsid();
+  ::dup2(input, STDIN_FILENO);
+  ::dup2(output, STDOUT_FILENO);
+  ::dup2(output, STDERR_FILENO);
+  // Ignored signals and a blocked mask would carry over into the program.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Everything the program holds beyond the three standard handles stays
+  // behind, also a descriptor someone forgot to mark.
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::execve(path, argv, environ);
+  const int err = errno;
+  ssize_t ignored = ::write(report, &err, sizeof err);
+  (void)ignored;
+  ::_exit(127);
+}
+
+}  // namespace
+
+bool IsExecutableFile(const std::string& hostPath) {
+  struct stat st {};
+  return !hostPath.empty() && ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(hostPath.c_str(), X_OK) == 0;
+}
+
+bool FindExecutableIn(const std::string& hostDir, std::string_view name, std::string& hostPath) {
+  if (hostDir.empty() || name.empty() || name.find('/') != std::string_view::npos) return false;
+  const std::string exact = host::Join(hostDir, name);
+  if (IsExecutableFile(exact)) {
+    hostPath = exact;
+    return true;
+  }
+  std::vector<names::FolderName> entries;
+  if (!names::ListFolder(hostDir, entries)) return false;
+  for (const auto& entry : entries) {
+    if (!names::EqualNoCase(entry.host, name)) continue;
+    const std::string candidate = host::Join(hostDir, entry.host);
+    if (IsExecutableFile(candidate)) {
+      hostPath = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string OwnExecutableFolder() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return host::Parent(std::string(buf, static_cast<size_t>(n)));
+}
+
+std::vector<std::string> PathFolders() {
+  std::vector<std::string> folders;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return folders;
+  std::string_view rest(path);
+  for (;;) {
+    const size_t colon = rest.find(':');
+    const std::string_view entry = rest.substr(0, colon);
+    folders.push_back(entry.empty() ? host::CurrentDirectory() : std::string(entry));
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return folders;
+}
+
+ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string>& args,
+                      int timeLimitSeconds, const ChildOutputSink& sink) {
+  ChildOutcome outcome;
+
+  Descriptor master, slave;
+  winsize size{};
+  size.ws_row = ChildTerminalRows;
+  size.ws_col = ChildTerminalCols;
+  if (::openpty(master.Out(), slave.Out(), nullptr, nullptr, &size) != 0) {
+    outcome.startError = StartErrorFromErrno(errno);
+    return outcome;
+  }
+  SetCloseOnExec(master.Get());
+  SetCloseOnExec(slave.Get());
+  SetNonBlocking(master.Get());
+
+  Descriptor input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  int reportFds[2] = {-1, -1};
+  if (input.Get() < 0 || ::pipe2(reportFds, O_CLOEXEC) != 0) {
+    outcome.startError = StartErrorFromErrno(errno);
+    return outcome;
+  }
+  Descriptor reportRead(reportFds[0]), reportWrite(reportFds[1]);
+
+  // Everything the child needs is built before the fork.
+  std::vector<std::string> argvText;
+  argvText.reserve(args.size() + 1);
+  argvText.push_back(hostPath);
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& text : argvText) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  const auto started = SteadyClock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) BecomeChild(hostPath.c_str(), argv.data(), input.Get(), slave.Get(), reportWrite.Get());
+  if (pid < 0) {
+    outcome.startError = StartErrorFromErrno(errno);
+    return outcome;
+  }
+  slave.Close();  // the child holds the only writers now
+  input.Close();
+  reportWrite.Close();
+
+  // The report pipe closes at a successful exec; an errno on it means none.
+  int execErr = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(reportRead.Get(), &execErr, sizeof execErr);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof execErr)) {
+    int ignored = 0;
+    Reap(pid, ignored);
+    outcome.startError = StartErrorFromErrno(execErr);
+    return outcome;
+  }
+
+  const bool limited = timeLimitSeconds > 0;
+  const auto deadline = started + std::chrono::seconds(limited ? timeLimitSeconds : 0);
+  bool outputOpen = true;
+  for (;;) {
+    if (ChildEnded(pid)) break;
+    int slice = WaitSliceMilliseconds;
+    if (limited) {
+      const int left = MillisecondsUntil(deadline);
+      if (left <= 0) {
+        outcome.timedOut = true;
+        break;
+      }
+      slice = std::min(slice, left);
+    }
+    if (outputOpen)
+      outputOpen = PumpOutput(master.Get(), slice, sink);
+    else
+      Pause(slice);
+  }
+
+  // The child's group goes with it: on the time limit everything in it, after
+  // a normal end whatever it left running in the background.
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  if (!Reap(pid, status)) {
+    outcome.exitCode = 255;  // an end nobody can vouch for is no success
+  } else if (WIFEXITED(status)) {
+    outcome.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    outcome.signalled = true;
+    outcome.signal = WTERMSIG(status);
+  }
+
+  const auto drainEnd = SteadyClock::now() + std::chrono::milliseconds(DrainMilliseconds);
+  while (outputOpen) {
+    const int left = MillisecondsUntil(drainEnd);
+    if (left <= 0) break;
+    pollfd pfd{master.Get(), POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, left);
+    if (ready == 0) break;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    outputOpen = ReadAvailable(master.Get(), sink);
+  }
+  return outcome;
+}
+
+}  // namespace platform
