@@ -1,0 +1,218 @@
+// The virus scanner front-end, run as the board runs it, over real files
+// and the project's own signature file (or the system's, where present).
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/lib/run_tool.h"
+#include "tools/lib/scan_engine.h"
+#include "tools/lib/scan_report.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kScan = std::string(VELTRANE_BINARY_DIR) + "/SCAN.EXE";
+
+// The test file's text comes from the signature file itself, so no source
+// file of the project holds it in the clear.
+std::string TestVirusText() {
+  std::ifstream in(std::string(VELTRANE_SOURCE_DIR) + "/tools/signatures/scan.ndb");
+  std::string line;
+  std::getline(in, line);
+  std::string hex = line.substr(line.rfind(':') + 1);
+  std::string text;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    text.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return text;
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(!line.empty() && line.back() == '\r') << "line without CR LF: " << line;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Lines the board takes as findings: "  Found" within their first 80 characters.
+std::vector<size_t> FindingLines(const std::vector<std::string>& lines) {
+  std::vector<size_t> found;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].substr(0, 80).find("  Found") != std::string::npos) found.push_back(i);
+  }
+  return found;
+}
+
+class ScanFrontEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv(toolkit::kSignaturesVariable);
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(testing::TempDir()) /
+           (std::string("scan_") + info->name() + "_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    report_ = dir_ / "VELTRANE.RPT";
+  }
+  void TearDown() override {
+    unsetenv(toolkit::kSignaturesVariable);
+    fs::remove_all(dir_);
+  }
+
+  void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  // The board's default line: TARGET /NOMEM /NOPAUSE /SUB /REPORT FILE.
+  int Scan(const std::string& target, bool sub = true) {
+    std::vector<std::string> argv{kScan, target, "/NOMEM", "/NOPAUSE"};
+    if (sub) argv.push_back("/SUB");
+    argv.push_back("/REPORT");
+    argv.push_back(report_.string());
+    output_.clear();
+    toolkit::ToolOptions options;
+    options.output = &output_;
+    return toolkit::RunTool(argv, options);
+  }
+
+  fs::path dir_;
+  fs::path report_;
+  std::string output_;
+};
+
+TEST_F(ScanFrontEnd, CleanFolderAndFileGiveCodeZeroAndNoFinding) {
+  Write(dir_ / "work" / "README.TXT", "hello\r\n");
+  Write(dir_ / "work" / "SUB" / "PROG.COM", std::string(200, '\x90'));
+  Write(dir_ / "work" / "noext", "x");
+
+  EXPECT_EQ(Scan((dir_ / "work").string() + "/*.*"), 0) << output_;
+  std::vector<std::string> lines = ReadLines(report_);
+  EXPECT_TRUE(FindingLines(lines).empty());
+  // "*.*" takes names without a dot too, and /SUB the subfolder.
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "3 file(s) scanned, 0 virus(es) found.");
+
+  EXPECT_EQ(Scan((dir_ / "work" / "README.TXT").string()), 0) << output_;
+  EXPECT_TRUE(FindingLines(ReadLines(report_)).empty());
+
+  // An empty work folder is clean as well.
+  fs::create_directories(dir_ / "empty");
+  EXPECT_EQ(Scan((dir_ / "empty").string() + "/*.*"), 0) << output_;
+}
+
+TEST_F(ScanFrontEnd, VirusInZipInZipIsFoundAfterExtraction) {
+  Write(dir_ / "src" / "EICAR.COM", TestVirusText());
+  toolkit::ToolOptions quiet;
+  quiet.quiet = true;
+  quiet.workDir = (dir_ / "src").string();
+  ASSERT_EQ(toolkit::RunTool({"zip", "-q", "INNER.ZIP", "EICAR.COM"}, quiet), 0);
+  ASSERT_EQ(toolkit::RunTool({"zip", "-q", "OUTER.ZIP", "INNER.ZIP"}, quiet), 0);
+
+  // As the upload is processed: the outer archive into the work folder,
+  // the inner one into a folder of its own below it.
+  quiet.workDir.clear();
+  const fs::path work = dir_ / "x12345x";
+  ASSERT_EQ(toolkit::RunTool({"unzip", "-q", (dir_ / "src" / "OUTER.ZIP").string(), "-d", work.string()}, quiet), 0);
+  ASSERT_EQ(toolkit::RunTool({"unzip", "-q", (work / "INNER.ZIP").string(), "-d", (work / "INNER").string()}, quiet), 0);
+  fs::remove(work / "INNER.ZIP");
+
+  // Without /SUB the member one folder down is not looked at.
+  EXPECT_EQ(Scan(work.string() + "/*.*", false), 0) << output_;
+
+  EXPECT_EQ(Scan(work.string() + "/*.*"), 1) << output_;
+  std::vector<std::string> lines = ReadLines(report_);
+  std::vector<size_t> found = FindingLines(lines);
+  ASSERT_EQ(found.size(), 1u) << output_;
+  EXPECT_EQ(lines[found[0]].rfind("  INNER/EICAR.COM  Found: ", 0), 0u) << lines[found[0]];
+  // The line before a finding, which the board logs with it, names the file.
+  ASSERT_GT(found[0], 0u);
+  EXPECT_EQ(lines[found[0] - 1], (work / "INNER" / "EICAR.COM").string());
+}
+
+TEST_F(ScanFrontEnd, BrokenOrMissingSignaturesEndAbnormally) {
+  Write(dir_ / "work" / "README.TXT", "hello\r\n");
+  fs::create_directories(dir_ / "empty");
+  Write(dir_ / "BROKEN.NDB", "this is no signature\n");
+
+  setenv(toolkit::kSignaturesVariable, (dir_ / "BROKEN.NDB").c_str(), 1);
+  EXPECT_EQ(Scan((dir_ / "work").string() + "/*.*"), 2) << output_;
+  // Nothing to scan does not hide a broken database.
+  EXPECT_EQ(Scan((dir_ / "empty").string() + "/*.*"), 2) << output_;
+  EXPECT_TRUE(FindingLines(ReadLines(report_)).empty());
+
+  setenv(toolkit::kSignaturesVariable, (dir_ / "NONE.NDB").c_str(), 1);
+  EXPECT_EQ(Scan((dir_ / "work").string() + "/*.*"), 2) << output_;
+}
+
+TEST_F(ScanFrontEnd, UnusableCommandLinesEndAbnormally) {
+  EXPECT_EQ(Scan((dir_ / "nothere").string() + "/*.*"), 2) << output_;
+  EXPECT_EQ(Scan((dir_ / "NOFILE.ZIP").string()), 2) << output_;
+  std::string out;
+  toolkit::ToolOptions options;
+  options.output = &out;
+  EXPECT_EQ(toolkit::RunTool({kScan, "/NOMEM", "/SUB"}, options), 2) << out;
+  EXPECT_EQ(toolkit::RunTool({kScan, (dir_).string(), "/REPORT"}, options), 2) << out;
+}
+
+TEST(ScanReport, FindingLineKeepsFoundReadableAndOnOneLine) {
+  struct Case {
+    std::string name;
+    std::string signature;
+  };
+  const std::vector<Case> cases = {
+      {"EICAR.COM", "Eicar-Test-Signature"},
+      {std::string(150, 'D') + "/EICAR.COM", "Eicar-Test-Signature"},
+      {"A.COM", std::string(120, 'S')},
+      {std::string(100, 'N'), std::string(100, 'S')},
+      {"BAD\r\n  X  Found: forged\n.COM", "Sig"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string line = toolkit::ReportFindingLine(c.name, c.signature);
+    EXPECT_EQ(line.rfind("  ", 0), 0u) << line;
+    size_t found = line.find("  Found: ");
+    ASSERT_NE(found, std::string::npos) << line;
+    EXPECT_LE(found + 7, toolkit::kReportLineWidth) << line;
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  }
+  EXPECT_EQ(toolkit::ReportFindingLine("SUB/EICAR.COM", "Eicar-Test-Signature"),
+            "  SUB/EICAR.COM  Found: Eicar-Test-Signature");
+  // A long name keeps its end, where the file name is.
+  std::string longLine = toolkit::ReportFindingLine(std::string(150, 'D') + "/EICAR.COM", "Eicar");
+  EXPECT_NE(longLine.find("...DDD"), std::string::npos) << longLine;
+  EXPECT_NE(longLine.find("/EICAR.COM  Found: Eicar"), std::string::npos) << longLine;
+}
+
+TEST(ScanReport, ScannerOutputIsReadBackToTheFilesScanned) {
+  const std::vector<std::string> files = {"/w/a: b.com", "/w/a", "/w/c.exe"};
+  const std::string output =
+      "/w/a: b.com: Eicar-Test-Signature FOUND\n"
+      "/w/c.exe: Win.Trojan.X-1 FOUND\r\n"
+      "/w/other: OK\n"
+      "/w/unlisted: Y FOUND";
+  std::vector<toolkit::ScanFinding> findings = toolkit::ParseScannerFindings(output, files);
+  ASSERT_EQ(findings.size(), 3u);
+  EXPECT_EQ(findings[0].path, "/w/a: b.com");
+  EXPECT_EQ(findings[0].signature, "Eicar-Test-Signature");
+  EXPECT_EQ(findings[1].path, "/w/c.exe");
+  EXPECT_EQ(findings[1].signature, "Win.Trojan.X-1");
+  EXPECT_EQ(findings[2].path, "/w/unlisted");
+  EXPECT_EQ(findings[2].signature, "Y");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The members of an archive as the universal lister (lsar) reads them, so
+// every extracting front-end can judge an archive before unpacking it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+struct ArchiveMember {
+  std::string name;        // as stored, '/' or '\' separated
+  uint64_t size = 0;       // declared uncompressed size
+  bool directory = false;
+  bool link = false;       // symbolic or hard link
+  bool special = false;    // device, fifo, socket
+};
+
+// Lists the archive; false with a message when it cannot be read.
+bool ListArchive(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error);
+
+// Reads a listing in the lister's JSON form (split out for tests).
+bool ParseArchiveListing(const std::string& json, std::vector<ArchiveMember>& members, std::string& error);
+
+}  // namespace toolkit

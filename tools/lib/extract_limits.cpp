@@ -1,0 +1,26 @@
+#include "tools/lib/extract_limits.h"
+
+#include <cstdlib>
+
+namespace toolkit {
+namespace {
+
+uint64_t FromEnvironment(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (*end != '\0' || value == 0 || text[0] == '-') return fallback;
+  return value;
+}
+
+}  // namespace
+
+ExtractLimits ExtractLimitsFromEnvironment() {
+  ExtractLimits limits;
+  limits.maxBytes = FromEnvironment("VELTRANE_EXTRACT_MAX_BYTES", kDefaultExtractMaxBytes);
+  limits.maxFiles = FromEnvironment("VELTRANE_EXTRACT_MAX_FILES", kDefaultExtractMaxFiles);
+  return limits;
+}
+
+}  // namespace toolkit

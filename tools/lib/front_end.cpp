@@ -1,0 +1,39 @@
+#include "tools/lib/front_end.h"
+
+#include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "tools/lib/exit_codes.h"
+
+namespace toolkit {
+
+void Say(std::string_view tool, std::string_view text) {
+  std::printf("%.*s: %.*s\n", static_cast<int>(tool.size()), tool.data(), static_cast<int>(text.size()),
+              text.data());
+  std::fflush(stdout);
+}
+
+int NotAvailable(std::string_view tool, std::string_view what) {
+  Say(tool, std::string(what) + " is not available on this system");
+  return kExitUnavailable;
+}
+
+bool IsSwitch(const std::string& arg) {
+  if (arg.size() < 2) return false;
+  if (arg[0] == '-') return true;
+  if (arg[0] != '/') return false;
+  if (arg.find('/', 1) != std::string::npos) return false;
+  struct stat st;
+  return lstat(arg.c_str(), &st) != 0;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string SwitchText(const std::string& arg) { return arg.size() < 2 ? std::string{} : Upper(arg.substr(1)); }
+
+}  // namespace toolkit

@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers every front-end uses.
+
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+// Prints "TOOL: text" as one line on standard output.
+void Say(std::string_view tool, std::string_view text);
+
+// Says that the format's operation has no tool here; returns kExitUnavailable.
+int NotAvailable(std::string_view tool, std::string_view what);
+
+// A DOS switch: "-x", or "/x" when that is no path on disk (a host path
+// has further slashes or exists).
+bool IsSwitch(const std::string& arg);
+
+// The switch's letters after its '-' or '/', upper-cased.
+std::string SwitchText(const std::string& arg);
+
+// The text upper-cased (command words are case-insensitive).
+std::string Upper(std::string_view text);
+
+}  // namespace toolkit
