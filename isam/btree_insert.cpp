@@ -4,6 +4,7 @@
 #include "isam/btree_page_ops.h"
 #include "isam/engine.h"
 #include "isam/isam_status.h"
+#include "isam/journal.h"
 #include "isam/operation_frame.h"
 #include "isam/slot_storage.h"
 
@@ -41,6 +42,7 @@ uint16_t Redistribute(Tree& t, int32_t aNo, int32_t parentNo, int s, int h, cons
   if (b->page.m >= MaxEntries) return IsamOk;
   CachedPage* a = nullptr;
   if (uint16_t st = t.Get(aNo, a); st != IsamOk) return st;
+  if (uint16_t st = t.Touch(a, b, c); st != IsamOk) return st;
 
   const size_t total = static_cast<size_t>(MaxEntries) + b->page.m + 1;  // entries of a and b, and e
   const size_t keepA = (total + 1) / 2;
@@ -84,6 +86,7 @@ uint16_t Split(Tree& t, int32_t aNo, int h, const IndexEntry& e, IndexEntry& up)
   CachedPage* b = nullptr;
   if (uint16_t st = t.cache.GetNew(t.fb, t.index, b); st != IsamOk) return st;
   if (uint16_t st = t.Get(aNo, a); st != IsamOk) return st;
+  if (uint16_t st = t.Touch(a); st != IsamOk) return st;
   Fill(a->page, seq, 0, MinEntries);
   up = seq[MinEntries];
   b->page.firstChild = up.child;
@@ -115,6 +118,7 @@ uint16_t InsertBelow(Tree& t, int32_t pageNo, int32_t parentNo, int s, int depth
   if (uint16_t st = t.Get(pageNo, node); st != IsamOk) return st;
   IndexPage& a = node->page;
   if (a.m < MaxEntries) {
+    if (uint16_t st = t.Touch(node); st != IsamOk) return st;
     for (int k = a.m; k > h; --k) a.e[k + 1] = a.e[k];
     a.e[h + 1] = e;
     ++a.m;
@@ -154,6 +158,7 @@ uint16_t Insert(FileBlock& fb, int index, int32_t ref, std::string_view key) {
   root->page.firstChild = d.root;
   root->page.e[1] = up;
   root->dirty = true;
+  if (uint16_t st = BeforeHeaderChange(fb, index); st != IsamOk) return st;
   d.root = root->pageNo;
   d.headerDirty = true;
   return IsamOk;
@@ -164,7 +169,7 @@ uint16_t Insert(FileBlock& fb, int index, int32_t ref, std::string_view key) {
 uint16_t InsertKey(FileBlock* fb, int index, int32_t ref, std::string_view key) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = Insert(*fb, index, ref, key);
-  return EndOperation(fb, st);
+  return EndOperation(fb, st, IsamInsertKeyUndone);
 }
 
 }  // namespace isam

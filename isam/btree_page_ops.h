@@ -17,6 +17,9 @@ struct Tree {
 
   FileDescriptor& Desc() { return fb.desc[index]; }
   uint16_t Get(int32_t page, CachedPage*& out) { return cache.Get(fb, index, page, out); }
+  // Before a cached page is changed: the journal keeps its old image.
+  uint16_t Touch(CachedPage* page);
+  uint16_t Touch(CachedPage* a, CachedPage* b, CachedPage* c);
 };
 
 // Result of the bisection over a page: entries 1..h sort before the key;

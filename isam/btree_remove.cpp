@@ -2,6 +2,7 @@
 #include "isam/btree_page_ops.h"
 #include "isam/engine.h"
 #include "isam/isam_status.h"
+#include "isam/journal.h"
 #include "isam/operation_frame.h"
 #include "isam/slot_storage.h"
 
@@ -28,6 +29,7 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
   if (uint16_t st = t.Get(bNo, b); st != IsamOk) return st;
   CachedPage* a = nullptr;
   if (uint16_t st = t.Get(aNo, a); st != IsamOk) return st;
+  if (uint16_t st = t.Touch(a, b, c); st != IsamOk) return st;
   IndexPage& A = a->page;
   IndexPage& B = b->page;
   IndexPage& C = c->page;
@@ -98,11 +100,13 @@ uint16_t TakePredecessor(Tree& t, int32_t q, int32_t target, int k, int depth, b
     return shortPage ? Underflow(t, q, child, m, shortPage) : IsamOk;
   }
   IndexEntry last = node->page.e[m];
+  if (uint16_t st = t.Touch(node); st != IsamOk) return st;
   --node->page.m;
   node->dirty = true;
   shortPage = node->page.m <= ShortPage;
   CachedPage* into = nullptr;
   if (uint16_t st = t.Get(target, into); st != IsamOk) return st;
+  if (uint16_t st = t.Touch(into); st != IsamOk) return st;
   last.child = into->page.e[k].child;
   into->page.e[k] = last;
   into->dirty = true;
@@ -122,6 +126,7 @@ uint16_t RemoveBelow(Tree& t, int32_t pageNo, int depth, const IndexEntry& x, bo
     return shortPage ? Underflow(t, pageNo, child, h, shortPage) : IsamOk;
   }
   if (node->page.IsLeaf()) {
+    if (uint16_t st = t.Touch(node); st != IsamOk) return st;
     RemoveEntry(node->page, h + 1);
     node->dirty = true;
     shortPage = node->page.m <= ShortPage;
@@ -149,6 +154,7 @@ uint16_t Remove(FileBlock& fb, int index, int32_t ref, std::string_view key) {
   // An empty root gives way to its only child (none: the tree is empty).
   const int32_t newRoot = root->page.firstChild;
   if (uint16_t st = t.cache.Free(*root); st != IsamOk) return st;
+  if (uint16_t st = BeforeHeaderChange(fb, index); st != IsamOk) return st;
   d.root = newRoot;
   d.headerDirty = true;
   return IsamOk;
@@ -159,7 +165,7 @@ uint16_t Remove(FileBlock& fb, int index, int32_t ref, std::string_view key) {
 uint16_t RemoveKey(FileBlock* fb, int index, int32_t ref, std::string_view key) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = Remove(*fb, index, ref, key);
-  return EndOperation(fb, st);
+  return EndOperation(fb, st, IsamRemoveKeyUndone);
 }
 
 }  // namespace isam

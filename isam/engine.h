@@ -4,6 +4,7 @@
 // DOS error met during it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct Engine {
   uint16_t status = 0;
   uint16_t dosErrorCode = 0;
   uint16_t dosErrorFunction = 0;
+  // Called before every write the engine makes to a file (writes, cuts);
+  // crash and fault tests count them, and false refuses the write as a full
+  // disk does. Empty: every write goes ahead.
+  std::function<bool()> beforeWrite;
 };
 
 Engine& TheEngine();

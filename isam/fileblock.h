@@ -4,6 +4,8 @@
 // Callers hold a FileBlock* as an opaque handle; the engine owns it.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +46,33 @@ struct FileDescriptor {
   int64_t base = 0;  // offset of this index's column in the index file
   SearchPath path;
   int32_t spare = 0;
+  // The header or a page of this file changed (or the header was written)
+  // since the write lock began: other nodes must re-read it.
+  bool changedInLock = false;
 };
 
-struct NetworkRecord;  // multi-node state of a shared fileblock
+// Multi-node state of a shared fileblock.
+struct NetworkRecord {
+  bool writeLocked = false;
+  bool readLocked = false;
+  bool tempReadLock = false;  // taken by the current operation only
+  bool allReadOnly = false;   // nothing is locked at all
+  bool resyncAll = false;     // applying changes failed: re-read everything next time
+  bool postAll = false;       // post everything-changed at the next unlock
+  int slotBytes = 0;          // S: bytes of one node's change slot
+  int64_t allSlotsLength = 0;
+  std::vector<int32_t> recordLocks;  // data references this node holds locked
+};
+
+// The save-mode journal of the operation running now.
+struct JournalState {
+  bool active = false;       // a change operation in save mode is running
+  int64_t end = 1;           // dialog file offset of the next entry
+  bool hasEntries = false;
+  bool uncommitted = false;  // entries written since the last commit
+  std::set<std::pair<int, int32_t>> pages;  // (index, page) already journaled
+  std::vector<bool> headers;                // per file number
+};
 
 struct FileBlock {
   uint32_t stamp = 0;
@@ -60,7 +86,9 @@ struct FileBlock {
   bool modified = false;
   bool readOnly = false;
   bool saveMode = false;
-  NetworkRecord* network = nullptr;  // present when opened shared
+  bool dialogNeeded = false;  // the dialog file stays open
+  std::unique_ptr<NetworkRecord> network;  // present when opened shared
+  JournalState journal;
 
   // Position of page n of index i in the index file.
   int64_t PagePosition(int i, int32_t n) const { return desc[i].base + n * superPageLength; }

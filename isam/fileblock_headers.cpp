@@ -73,6 +73,7 @@ uint16_t WriteIndexHeader(FileBlock& fb, int i) {
   EncodeIndexHeader(fb.desc[i], bytes);
   if (uint16_t st = fb.index.WriteAt(fb.desc[i].base, bytes); st != IsamOk) return st;
   fb.desc[i].headerDirty = false;
+  fb.desc[i].changedInLock = true;
   return IsamOk;
 }
 
@@ -81,6 +82,20 @@ uint16_t WriteDataHeader(FileBlock& fb) {
   EncodeDataHeader(fb.desc[0], fb.keyCount, bytes);
   if (uint16_t st = fb.data.WriteAt(0, bytes); st != IsamOk) return st;
   fb.desc[0].headerDirty = false;
+  fb.desc[0].changedInLock = true;
+  return IsamOk;
+}
+
+uint16_t ReadDataHeader(FileBlock& fb) {
+  std::array<uint8_t, DataHeaderBytes> bytes{};
+  if (uint16_t st = fb.data.ReadAt(0, bytes); st != IsamOk) return st;
+  FileDescriptor d = fb.desc[0];
+  uint8_t keyCount = 0;
+  bool marker = false;
+  if (uint16_t st = DecodeDataHeader(bytes, d, keyCount, marker); st != IsamOk) return st;
+  if (keyCount != fb.keyCount || d.slotLength != fb.desc[0].slotLength) return IsamStructureDamaged;
+  d.headerDirty = false;
+  fb.desc[0] = d;
   return IsamOk;
 }
 

@@ -22,6 +22,9 @@ uint16_t ReadIndexHeader(FileBlock& fb, int i);
 uint16_t WriteIndexHeader(FileBlock& fb, int i);
 // Writes the data header with the modified marker 0.
 uint16_t WriteDataHeader(FileBlock& fb);
+// Reads the data header again (another node changed it); the slot length
+// and key count must be the ones the fileblock was opened with (10175).
+uint16_t ReadDataHeader(FileBlock& fb);
 
 constexpr int32_t MaxSlotLength = 65520;
 // Slot 0 holds the 21-byte header: a shorter slot would put the modified

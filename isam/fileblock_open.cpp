@@ -2,11 +2,16 @@
 #include <array>
 #include <memory>
 
+#include "isam/dialog_file.h"
 #include "isam/engine.h"
 #include "isam/fileblock.h"
 #include "isam/fileblock_headers.h"
+#include "isam/fileblock_sync.h"
 #include "isam/isam_status.h"
+#include "isam/journal.h"
 #include "isam/operation_frame.h"
+#include "isam/region_lock.h"
+#include "platform/dos_fs.h"
 
 namespace isam {
 
@@ -22,15 +27,9 @@ std::string WithExtension(std::string_view name, std::string_view ext) {
   return std::string(name) + "." + std::string(ext);
 }
 
-void CloseFiles(FileBlock& fb) {
-  fb.index.Close();
-  fb.data.Close();
-}
-
 uint16_t OpenDataAndIndex(FileBlock& fb, const FileBlockNames& names) {
   fb.data.name = names.data;
   fb.index.name = names.index;
-  fb.dialog.name = names.dialog;
   if (uint16_t st = fb.data.Open(fb.readOnly); st != IsamOk) return st;
 
   std::array<uint8_t, DataHeaderBytes> header{};
@@ -76,6 +75,78 @@ FileBlockNames SplitFileBlockName(std::string_view name) {
   return {WithExtension(dataPart, "DAT"), WithExtension(indexPart, "IX"), WithExtension(dataPart, "DIA")};
 }
 
+namespace {
+
+// What the dialog file step of the open found and did.
+struct DialogOpen {
+  bool existed = false;
+  bool created = false;
+  bool gateLocked = false;
+};
+
+uint16_t OpenDialog(FileBlock& fb, bool needed, DialogOpen& dia) {
+  uint16_t st = fb.dialog.Open(fb.readOnly);
+  if (st == IsamOk) {
+    dia.existed = true;
+    return IsamOk;
+  }
+  if (st != IsamFileNotFound) return st;
+  if (!needed) return IsamOk;
+  if (fb.readOnly) return IsamDialogFileFailed;
+  if (uint16_t c = fb.dialog.Create(); c != IsamOk) return c;
+  static constexpr std::array<uint8_t, 1> gate{0};
+  if (uint16_t w = fb.dialog.WriteAt(0, gate); w != IsamOk) return w;
+  if (uint16_t c = fb.dialog.Close(); c != IsamOk) return c;
+  dia.created = true;
+  return fb.dialog.Open(false);
+}
+
+// Steps 4 to 7 of the open, with the data and index files open.
+uint16_t SettleDialog(FileBlock& fb, bool shared, bool allReadOnly, const DialogOpen& dia) {
+  Engine& engine = TheEngine();
+  DialogContents contents = DialogContents::Empty;
+  if (!dia.created) {
+    if (uint16_t st = ExamineDialog(fb, contents); st != IsamOk) return st;
+  }
+  const bool locks = shared && !allReadOnly;
+  // A read-only open can neither undo a journal nor lay out the node area.
+  if (fb.readOnly && (contents == DialogContents::Journal || (locks && contents == DialogContents::Empty))) {
+    return IsamDialogFileFailed;
+  }
+  if (shared) {
+    fb.network = std::make_unique<NetworkRecord>();
+    fb.network->allReadOnly = allReadOnly;
+    fb.network->slotBytes = ChangeSlotBytes(fb.keyCount);
+    fb.network->allSlotsLength = NodeAreaSize(fb.keyCount, engine.maxNodes) - NodeAreaOffset;
+  }
+  if (contents == DialogContents::Journal) {
+    if (locks) {
+      // Nobody may be using the fileblock while its journal is undone.
+      if (LockAllSlots(fb) != IsamOk) return IsamDosError;
+      if (UnlockAllSlots(fb) != IsamOk) return IsamDosError;
+    }
+    if (uint16_t st = ReplayJournal(fb); st != IsamOk) return st;
+    contents = DialogContents::Empty;
+  }
+  if (locks && contents == DialogContents::Empty) {
+    if (uint16_t st = InitialiseNodeArea(fb); st != IsamOk) return st;
+  }
+  if (!shared && fb.saveMode) {
+    // This node alone uses the file now: its journal starts at offset 1.
+    if (uint16_t st = TruncateJournal(fb); st != IsamOk) return st;
+  }
+  fb.journal.end = 1;
+  return IsamOk;
+}
+
+void CloseFiles(FileBlock& fb) {
+  fb.dialog.Close();
+  fb.index.Close();
+  fb.data.Close();
+}
+
+}  // namespace
+
 FileBlock* OpenFileBlock(std::string_view name, bool readOnly, bool allReadOnly, bool saveMode, bool shared) {
   Engine& engine = TheEngine();
   if (uint16_t st = BeginEngineOperation(); st != IsamOk) {
@@ -84,22 +155,42 @@ FileBlock* OpenFileBlock(std::string_view name, bool readOnly, bool allReadOnly,
   }
   if (allReadOnly) readOnly = true;
   if (readOnly) saveMode = false;
-  // Multi-node sharing and the save-mode journal both live in the dialog
-  // file, which this engine does not keep yet: refuse rather than risk the
-  // board's files.
-  if ((shared && engine.networkType != 0) || saveMode) {
-    engine.status = IsamDialogFileFailed;
-    return nullptr;
-  }
+  const bool isShared = shared && engine.networkType != 0;
+  const bool locks = isShared && !allReadOnly;
+  // The node area lives in the dialog file, and so does the journal.
+  const bool needed = (shared && !allReadOnly) || (!shared && saveMode);
 
   auto fb = std::make_unique<FileBlock>();
   fb->readOnly = readOnly;
   fb->saveMode = saveMode;
-  if (uint16_t st = OpenDataAndIndex(*fb, SplitFileBlockName(name)); st != IsamOk) {
+  const FileBlockNames names = SplitFileBlockName(name);
+  fb->dialog.name = names.dialog;
+  DialogOpen dia;
+  uint16_t st = OpenDialog(*fb, needed, dia);
+  if (st == IsamOk && locks && fb->dialog.handle.IsOpen()) {
+    st = LockRegionRetrying(fb->dialog, GateOffset, 1, GateTries) == IsamOk ? IsamOk : IsamGateBusy;
+    dia.gateLocked = st == IsamOk;
+  }
+  if (st == IsamOk) st = OpenDataAndIndex(*fb, names);
+  if (st == IsamOk && fb->dialog.handle.IsOpen()) st = SettleDialog(*fb, isShared, allReadOnly, dia);
+  if (dia.gateLocked) {
+    uint16_t gate = UnlockRegion(fb->dialog, GateOffset, 1);
+    if (st == IsamOk && gate != IsamOk) st = IsamGateReleaseFailed;
+  }
+  if (st == IsamOk && fb->dialog.handle.IsOpen() && !needed) {
+    fb->dialog.Close();
+    if (dia.existed && !readOnly) platform::EraseFile(fb->dialog.name);
+  }
+  if (st != IsamOk) {
     CloseFiles(*fb);
     engine.status = st;
     return nullptr;
   }
+  if (isShared && fb->network == nullptr) {
+    fb->network = std::make_unique<NetworkRecord>();
+    fb->network->allReadOnly = true;  // all-read-only: nothing to lock, nothing to sync
+  }
+  fb->dialogNeeded = needed;
   fb->modified = false;
   fb->stamp = ValidStamp;
   engine.openList.push_back(std::move(fb));
@@ -116,6 +207,11 @@ uint16_t CloseFileBlock(FileBlock* fb) {
 uint16_t CloseOpenFileBlock(FileBlock& fb, bool force) {
   Engine& engine = TheEngine();
   uint16_t st = IsamOk;
+  if (TakesLocks(fb)) {
+    st = ReleaseRecordLocks(fb);
+    if (ReleaseFileBlockLock(fb) != IsamOk && st == IsamOk) st = IsamFileBlockUnlockAtClose;
+    if (st != IsamOk && !force) return st;
+  }
   if (fb.network == nullptr && !fb.saveMode && !fb.readOnly) {
     st = engine.cache.StoreAll(fb);
     for (int i = 1; st == IsamOk && i <= fb.keyCount; ++i) {

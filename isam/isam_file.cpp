@@ -85,6 +85,7 @@ uint16_t IsamFile::ReadAt(int64_t pos, std::span<uint8_t> bytes) {
 }
 
 uint16_t IsamFile::WriteAt(int64_t pos, std::span<const uint8_t> bytes) {
+  if (const auto& hook = TheEngine().beforeWrite; hook && !hook()) return TransferFailure(platform::DosDiskFull, FnWrite);
   while (!bytes.empty()) {
     size_t n = std::min(bytes.size(), MaxTransfer);
     uint16_t err = handle.WriteAt(pos, bytes.data(), n);
@@ -109,6 +110,12 @@ uint16_t IsamFile::ExtendWithZeros(int64_t pos, int64_t n) {
 uint16_t IsamFile::Size(int64_t& size) {
   uint16_t err = handle.Size(size);
   return err == platform::DosOk ? IsamOk : TransferFailure(err, FnSeek);
+}
+
+uint16_t IsamFile::Truncate(int64_t size) {
+  if (const auto& hook = TheEngine().beforeWrite; hook && !hook()) return TransferFailure(platform::DosDiskFull, FnTruncate);
+  uint16_t err = handle.Truncate(size);
+  return err == platform::DosOk ? IsamOk : TransferFailure(err, FnTruncate);
 }
 
 uint16_t IsamFile::Commit() {

@@ -20,6 +20,8 @@ enum DosFunction : uint16_t {
   FnWrite = 0x4000,
   FnSeek = 0x4200,
   FnCommit = 0x6800,
+  FnLock = 0x5C00,
+  FnTruncate = 0x4000,  // DOS cuts a file by a write of 0 bytes
 };
 
 struct IsamFile {
@@ -34,6 +36,7 @@ struct IsamFile {
   uint16_t WriteAt(int64_t pos, std::span<const uint8_t> bytes);
   uint16_t ExtendWithZeros(int64_t pos, int64_t n);
   uint16_t Size(int64_t& size);
+  uint16_t Truncate(int64_t size);
   uint16_t Commit();
 };
 

@@ -2,7 +2,9 @@
 
 #include "isam/engine.h"
 #include "isam/fileblock.h"
+#include "isam/fileblock_sync.h"
 #include "isam/isam_status.h"
+#include "isam/journal.h"
 
 namespace isam {
 
@@ -31,15 +33,30 @@ uint16_t BeginOperation(FileBlock* fb, Access access) {
     RecordDosError(platform::DosAccessDenied, FnWrite);
     return IsamDosError;
   }
-  // Shared fileblocks take the temporary read lock here, and changes need the
-  // write lock; without a network record there is nothing to take.
-  return IsamOk;
+  if (TakesLocks(*fb)) {
+    NetworkRecord& net = *fb->network;
+    if (access == Access::Change && !net.writeLocked) return IsamNotWriteLocked;
+    if (access == Access::Read && !net.writeLocked && !net.readLocked) {
+      // Another node may have changed the fileblock since this node last looked.
+      uint16_t st = Synchronise(*fb, false);
+      if (st != IsamOk) return st == IsamDosError ? IsamReadLockBusy : st;
+      net.tempReadLock = true;
+    }
+  }
+  return access == Access::Change ? BeginJournal(*fb) : IsamOk;
 }
 
-uint16_t EndOperation(FileBlock* fb, uint16_t status) {
+uint16_t EndOperation(FileBlock* fb, uint16_t status, uint16_t undone) {
   Engine& engine = TheEngine();
-  if (status == IsamDosError && IsOpenHandle(fb) && (fb->network != nullptr || fb->readOnly)) {
-    status = IsamSharedDosError;  // another node may hold the region
+  if (IsOpenHandle(fb)) {
+    status = EndJournal(*fb, status, undone);
+    if (status == IsamDosError && (fb->network != nullptr || fb->readOnly)) {
+      status = IsamSharedDosError;  // another node may hold the region
+    }
+    if (fb->network != nullptr && fb->network->tempReadLock) {
+      fb->network->tempReadLock = false;
+      if (UnlockOwnSlot(*fb) != IsamOk && status == IsamOk) status = IsamTempLockReleaseFailed;
+    }
   }
   engine.status = status;
   return status;

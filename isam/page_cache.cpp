@@ -5,6 +5,7 @@
 
 #include "isam/fileblock.h"
 #include "isam/isam_status.h"
+#include "isam/journal.h"
 #include "isam/slot_storage.h"
 
 namespace isam {
@@ -79,6 +80,7 @@ uint16_t PageCache::GetNew(FileBlock& fb, int i, CachedPage*& out) {
   node->dirty = true;
   node->page.m = 0;
   node->page.firstChild = 0;
+  NoteNewPage(fb, *node);
   map_[Key{&fb, i, n}] = node;
   lru_.splice(lru_.begin(), lru_, node);
   out = &*node;
@@ -89,6 +91,8 @@ uint16_t PageCache::Free(CachedPage& page) {
   auto it = map_.find(Key{page.owner, page.index, page.pageNo});
   if (it == map_.end()) return IsamOk;
   Node node = it->second;
+  // The free chain's link goes over the page's first bytes.
+  if (uint16_t st = BeforePageChange(*node->owner, *node); st != IsamOk) return st;
   if (uint16_t st = ChainFreeSlot(*node->owner, node->index, node->pageNo); st != IsamOk) return st;
   Forget(node);
   return IsamOk;
@@ -96,6 +100,7 @@ uint16_t PageCache::Free(CachedPage& page) {
 
 uint16_t PageCache::Store(CachedPage& node) {
   FileBlock& fb = *node.owner;
+  if (uint16_t st = BeforePageStore(fb); st != IsamOk) return st;
   int keyLength = fb.desc[node.index].keyLength;
   std::array<uint8_t, PageBufferSize> bytes{};
   size_t used = PackPage(node.page, keyLength, bytes);

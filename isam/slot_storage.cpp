@@ -6,6 +6,7 @@
 
 #include "isam/fileblock.h"
 #include "isam/isam_status.h"
+#include "isam/journal.h"
 #include "isam/operation_frame.h"
 #include "platform/bytes.h"
 
@@ -29,6 +30,7 @@ int64_t SlotPosition(const FileBlock& fb, int fileNr, int32_t n) {
 }
 
 uint16_t AllocateSlot(FileBlock& fb, int fileNr, int32_t& n) {
+  if (uint16_t st = BeforeHeaderChange(fb, fileNr); st != IsamOk) return st;
   FileDescriptor& d = fb.desc[fileNr];
   d.headerDirty = true;
   d.takenFromChain = false;
@@ -57,10 +59,12 @@ uint16_t AllocateSlot(FileBlock& fb, int fileNr, int32_t& n) {
   d.firstFree = next;
   d.freeCount = d.freeCount - 1;
   d.takenFromChain = true;
-  return IsamOk;
+  // The slot's link is about to be overwritten: the journal keeps it.
+  return AfterSlotTaken(fb, fileNr, n);
 }
 
 uint16_t ChainFreeSlot(FileBlock& fb, int fileNr, int32_t n) {
+  if (uint16_t st = BeforeHeaderChange(fb, fileNr); st != IsamOk) return st;
   FileDescriptor& d = fb.desc[fileNr];
   d.headerDirty = true;
   std::array<uint8_t, 4> link{};
@@ -131,17 +135,17 @@ uint16_t WriteSlot(FileBlock* fb, int32_t n, std::span<const uint8_t> buffer) {
 uint16_t AddSlot(FileBlock* fb, std::span<const uint8_t> buffer, int32_t& n) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = AddDataSlot(*fb, buffer, n);
-  return EndOperation(fb, st);
+  return EndOperation(fb, st, IsamAddSlotUndone);
 }
 
 uint16_t FreeSlot(FileBlock* fb, int32_t n) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = FreeDataSlot(*fb, n);
-  return EndOperation(fb, st);
+  return EndOperation(fb, st, IsamFreeSlotUndone);
 }
 
 int32_t SlotLength(FileBlock* fb) {
-  uint16_t st = BeginOperation(fb, Access::Read);
+  uint16_t st = BeginOperation(fb, Access::Query);
   int32_t length = st == IsamOk ? fb->desc[0].slotLength : 0;
   EndOperation(fb, st);
   return length;

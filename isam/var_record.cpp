@@ -6,6 +6,7 @@
 
 #include "isam/engine.h"
 #include "isam/fileblock.h"
+#include "isam/fileblock_lock.h"
 #include "isam/isam_status.h"
 #include "isam/operation_frame.h"
 #include "isam/slot_storage.h"
@@ -150,7 +151,8 @@ void FreeSectionBuffer() {
 
 uint16_t ReadVarRecord(FileBlock* fb, int32_t ref, std::span<uint8_t> buffer, size_t& got) {
   got = 0;
-  uint16_t st = BeginOperation(fb, Access::Read);
+  // A record this node holds locked needs no read lock to be read.
+  uint16_t st = BeginOperation(fb, RecordLocked(fb, ref) ? Access::Query : Access::Read);
   if (st == IsamOk) st = ReadRecord(*fb, ref, buffer, got);
   return EndOperation(fb, st);
 }
@@ -158,7 +160,7 @@ uint16_t ReadVarRecord(FileBlock* fb, int32_t ref, std::span<uint8_t> buffer, si
 uint16_t WriteVarRecord(FileBlock* fb, int32_t ref, std::span<const uint8_t> record) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = WriteRecord(*fb, ref, record);
-  return EndOperation(fb, st);
+  return EndOperation(fb, st, IsamAddSlotUndone);
 }
 
 }  // namespace isam

@@ -273,8 +273,17 @@ TEST_F(FileBlockTest, ReadOnlyAndUnavailableModes) {
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);
   EXPECT_EQ(ReadFile("RO.DAT")[20], 0);
 
-  EXPECT_EQ(OpenFileBlock(name, false, false, true, false), nullptr);  // journal needs the dialog file
+  // Save mode keeps its journal in the dialog file; a read-only open cannot create it.
+  EXPECT_EQ(OpenFileBlock(name, true, false, false, true), nullptr);
   EXPECT_EQ(IsamStatus(), IsamDialogFileFailed);
+  fb = OpenFileBlock(name, false, false, true, false);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(std::filesystem::file_size(Host("RO.DIA")), 1u);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+  fb = OpenFileBlock(name, false, false, false, false);  // not needed any more: deleted
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+  EXPECT_FALSE(std::filesystem::exists(Host("RO.DIA")));
   fb = OpenFileBlock(name, false, false, false, true);  // shared without network: single user
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(WriteLockFileBlock(fb), IsamOk);  // nobody to share with: the locks do nothing
@@ -286,8 +295,10 @@ TEST_F(FileBlockTest, ReadOnlyAndUnavailableModes) {
   StopIsam();
   SetIsamNodeNumber(2);
   ASSERT_EQ(StartIsam(2, true, 0), IsamOk);
-  EXPECT_EQ(OpenFileBlock(name, false, false, false, true), nullptr);  // other nodes: needs the dialog file
-  EXPECT_EQ(IsamStatus(), IsamDialogFileFailed);
+  fb = OpenFileBlock(name, false, false, false, true);  // other nodes: the node area of 51 slots
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+  EXPECT_EQ(std::filesystem::file_size(Host("RO.DIA")), 3u + 51u);
   fb = OpenFileBlock(name, false, false, false, false);  // unshared on a network engine: single user
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);

@@ -20,6 +20,7 @@
 #include "status/caller_link.h"
 #include "status/log_file.h"
 #include "wildcat/demo/board_fixture.h"
+#include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/wildcat_state.h"
@@ -88,6 +89,11 @@ class WildcatTest : public ::testing::Test {
     wildcat::AutoNodeTaken = false;
     status::CallerPort = 0;
     status::CallerGraphics = 2;
+    wildcat::WildcatDuplicate = false;
+    wildcat::WildcatDescription.clear();
+    wildcat::LastIsamError = 0;
+    wildcat::BusyRetries = 0;
+    wildcat::SetRetryPause(nullptr);
   }
 
   // The board in T:\WC as the readers find it after ReadMakeWild.

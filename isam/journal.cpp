@@ -1,0 +1,306 @@
+#include "isam/journal.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "isam/dialog_file.h"
+#include "isam/engine.h"
+#include "isam/fileblock_headers.h"
+#include "isam/isam_status.h"
+#include "isam/slot_storage.h"
+#include "platform/bytes.h"
+
+namespace isam {
+
+namespace {
+
+constexpr size_t HeaderEntryBytes = 2 + 2 + IndexHeaderBytes + 4;
+constexpr size_t PageEntryLead = 6;  // m, index, 2 bytes not significant
+constexpr size_t PageEntryTail = 8;  // page number, first child
+
+bool Unshared(const FileBlock& fb) { return fb.network == nullptr; }
+
+// The 26-byte header frame of file fileNr (the data header uses 21 of them).
+std::array<uint8_t, IndexHeaderBytes> HeaderImage(const FileBlock& fb, int fileNr) {
+  std::array<uint8_t, IndexHeaderBytes> image{};
+  if (fileNr == 0) {
+    EncodeDataHeader(fb.desc[0], fb.keyCount, image);
+  } else {
+    EncodeIndexHeader(fb.desc[fileNr], image);
+  }
+  return image;
+}
+
+uint16_t Append(FileBlock& fb, std::span<const uint8_t> entry) {
+  if (uint16_t st = fb.dialog.WriteAt(fb.journal.end, entry); st != IsamOk) return st;
+  fb.journal.end += static_cast<int64_t>(entry.size());
+  fb.journal.hasEntries = true;
+  fb.journal.uncommitted = true;
+  return IsamOk;
+}
+
+uint16_t AppendHeader(FileBlock& fb, int fileNr, int32_t oldHead) {
+  std::array<uint8_t, HeaderEntryBytes> entry{};
+  platform::PutU16(entry, 0, HeaderImageCode);
+  platform::PutU16(entry, 2, static_cast<uint16_t>(fileNr));
+  auto image = HeaderImage(fb, fileNr);
+  std::copy(image.begin(), image.end(), entry.begin() + 4);
+  platform::PutI32(entry, 4 + IndexHeaderBytes, oldHead);
+  return Append(fb, entry);
+}
+
+// One parsed entry of the journal.
+struct Entry {
+  bool header = false;
+  int file = 0;                // file number, or index of a page
+  FileDescriptor desc;         // header: the image
+  int32_t oldHead = NoChainHead;
+  int32_t page = 0;            // page: its number
+  std::vector<uint8_t> bytes;  // page: as stored (count, first child, entries)
+};
+
+uint16_t ParseHeader(FileBlock& fb, int64_t pos, int64_t size, Entry& e) {
+  if (pos + static_cast<int64_t>(HeaderEntryBytes) > size) return IsamJournalFailed;
+  std::array<uint8_t, HeaderEntryBytes> raw{};
+  if (fb.dialog.ReadAt(pos, raw) != IsamOk) return IsamJournalFailed;
+  e.header = true;
+  e.file = platform::GetU16(raw, 2);
+  if (e.file > fb.keyCount) return IsamJournalFailed;
+  std::span<const uint8_t> image(raw.data() + 4, IndexHeaderBytes);
+  const FileDescriptor& now = fb.desc[e.file];
+  e.desc = now;
+  if (e.file == 0) {
+    uint8_t keys = 0;
+    bool marker = false;
+    if (DecodeDataHeader(image, e.desc, keys, marker) != IsamOk || keys != fb.keyCount) return IsamJournalFailed;
+  } else if (DecodeIndexHeader(image, e.desc) != IsamOk || e.desc.keyLength != now.keyLength) {
+    return IsamJournalFailed;
+  }
+  if (e.desc.slotLength != now.slotLength) return IsamJournalFailed;
+  e.oldHead = platform::GetI32(raw, 4 + IndexHeaderBytes);
+  if (e.oldHead != NoChainHead && (e.oldHead < 1 || e.oldHead > e.desc.used)) return IsamJournalFailed;
+  if (e.desc.firstFree != -1 && (e.desc.firstFree < 1 || e.desc.firstFree > e.desc.used)) return IsamJournalFailed;
+  return IsamOk;
+}
+
+uint16_t ParsePage(FileBlock& fb, int64_t pos, int64_t size, uint16_t m, Entry& e, int64_t& length) {
+  std::array<uint8_t, PageEntryLead> lead{};
+  if (pos + static_cast<int64_t>(PageEntryLead) > size || fb.dialog.ReadAt(pos, lead) != IsamOk) {
+    return IsamJournalFailed;
+  }
+  e.file = platform::GetU16(lead, 2);
+  if (e.file < 1 || e.file > fb.keyCount) return IsamJournalFailed;
+  const int keyLength = fb.desc[e.file].keyLength;
+  const size_t entries = static_cast<size_t>(m) * static_cast<size_t>(keyLength + 9);
+  length = static_cast<int64_t>(PageEntryLead + entries + PageEntryTail);
+  if (pos + length > size) return IsamJournalFailed;
+  std::vector<uint8_t> raw(static_cast<size_t>(length));
+  if (fb.dialog.ReadAt(pos, raw) != IsamOk) return IsamJournalFailed;
+  e.page = platform::GetI32(raw, PageEntryLead + entries);
+  const int32_t firstChild = platform::GetI32(raw, PageEntryLead + entries + 4);
+  const int32_t pages = std::max(fb.desc[e.file].used, fb.superPagesInUse);
+  if (e.page < 1 || e.page > pages || firstChild < 0) return IsamJournalFailed;
+  e.bytes.assign(6 + entries, 0);
+  platform::PutU16(e.bytes, 0, m);
+  platform::PutI32(e.bytes, 2, firstChild);
+  std::copy_n(raw.begin() + PageEntryLead, entries, e.bytes.begin() + 6);
+  IndexPage check;
+  if (!UnpackPage(e.bytes, keyLength, check)) return IsamJournalFailed;
+  return IsamOk;
+}
+
+// Reads every entry; atEnd tells that the file (not a 2000) ended them.
+uint16_t ParseJournal(FileBlock& fb, std::vector<Entry>& entries, bool& atEnd) {
+  int64_t size = 0;
+  if (uint16_t st = fb.dialog.Size(size); st != IsamOk) return st;
+  int64_t pos = 1;
+  atEnd = true;
+  while (pos < size) {
+    if (pos + 2 > size) return IsamJournalFailed;
+    std::array<uint8_t, 2> code{};
+    if (fb.dialog.ReadAt(pos, code) != IsamOk) return IsamJournalFailed;
+    const uint16_t word = platform::GetU16(code, 0);
+    Entry e;
+    if (word == NodeAreaMarker) {
+      atEnd = false;
+      return IsamOk;
+    }
+    if (word == HeaderImageCode) {
+      if (uint16_t st = ParseHeader(fb, pos, size, e); st != IsamOk) return st;
+      pos += static_cast<int64_t>(HeaderEntryBytes);
+    } else if (word >= 1 && word <= MaxEntries) {
+      int64_t length = 0;
+      if (uint16_t st = ParsePage(fb, pos, size, word, e, length); st != IsamOk) return st;
+      pos += length;
+    } else {
+      return IsamJournalFailed;
+    }
+    entries.push_back(std::move(e));
+  }
+  return IsamOk;
+}
+
+uint16_t WriteHeader(FileBlock& fb, int fileNr) {
+  return fileNr == 0 ? WriteDataHeader(fb) : WriteIndexHeader(fb, fileNr);
+}
+
+// Undoes one step: newest entries are applied first, so every header ends
+// as it was before the operation and every slot taken from a free chain is
+// linked back into it.
+uint16_t Apply(FileBlock& fb, const Entry& e) {
+  if (!e.header) return fb.index.WriteAt(fb.PagePosition(e.file, e.page), e.bytes);
+  FileDescriptor& d = fb.desc[e.file];
+  const FileDescriptor keep = d;
+  d = e.desc;
+  d.base = keep.base;
+  d.keyLength = keep.keyLength;
+  d.path = SearchPath{};
+  if (e.oldHead != NoChainHead) {
+    std::array<uint8_t, 4> link{};
+    platform::PutI32(link, 0, d.firstFree);
+    IsamFile& file = e.file == 0 ? fb.data : fb.index;
+    if (uint16_t st = file.WriteAt(SlotPosition(fb, e.file, e.oldHead), link); st != IsamOk) return st;
+    d.firstFree = e.oldHead;
+    d.freeCount = d.freeCount + 1;
+  }
+  return WriteHeader(fb, e.file);
+}
+
+uint16_t CommitFiles(FileBlock& fb) {
+  if (uint16_t st = fb.data.Commit(); st != IsamOk) return st;
+  if (fb.keyCount > 0) return fb.index.Commit();
+  return IsamOk;
+}
+
+// Stores what the operation changed: pages, index headers, data header.
+uint16_t FlushOperation(FileBlock& fb) {
+  Engine& engine = TheEngine();
+  if (uint16_t st = BeforePageStore(fb); st != IsamOk) return st;
+  if (uint16_t st = engine.cache.StoreAll(fb); st != IsamOk) return st;
+  for (int i = 0; i <= fb.keyCount; ++i) {
+    if (!fb.desc[i].headerDirty) continue;
+    if (uint16_t st = WriteHeader(fb, i); st != IsamOk) return st;
+  }
+  return Unshared(fb) ? CommitFiles(fb) : IsamOk;
+}
+
+void ResetTables(FileBlock& fb) {
+  fb.journal.pages.clear();
+  fb.journal.headers.assign(static_cast<size_t>(fb.keyCount) + 1, false);
+  fb.journal.hasEntries = false;
+}
+
+}  // namespace
+
+uint16_t BeforePageChange(FileBlock& fb, CachedPage& node) {
+  fb.desc[node.index].changedInLock = true;
+  JournalState& j = fb.journal;
+  if (!j.active || !j.pages.insert({node.index, node.pageNo}).second) return IsamOk;
+  const IndexPage& page = node.page;
+  if (page.m < 1) return IsamOk;  // an empty page holds nothing to put back
+  const int keyLength = fb.desc[node.index].keyLength;
+  std::array<uint8_t, PageBufferSize> packed{};
+  const size_t used = PackPage(page, keyLength, packed);
+  const size_t entries = used - 6;
+  std::vector<uint8_t> entry(PageEntryLead + entries + PageEntryTail, 0);
+  platform::PutU16(entry, 0, page.m);
+  platform::PutU16(entry, 2, node.index);
+  std::copy_n(packed.begin() + 6, entries, entry.begin() + PageEntryLead);
+  platform::PutI32(entry, PageEntryLead + entries, node.pageNo);
+  platform::PutI32(entry, PageEntryLead + entries + 4, page.firstChild);
+  if (uint16_t st = Append(fb, entry); st != IsamOk) {
+    j.pages.erase({node.index, node.pageNo});
+    return st;
+  }
+  node.journaled = true;
+  return IsamOk;
+}
+
+void NoteNewPage(FileBlock& fb, const CachedPage& node) {
+  fb.desc[node.index].changedInLock = true;
+  if (fb.journal.active) fb.journal.pages.insert({node.index, node.pageNo});
+}
+
+uint16_t BeforeHeaderChange(FileBlock& fb, int fileNr) {
+  fb.desc[fileNr].changedInLock = true;
+  JournalState& j = fb.journal;
+  if (!j.active || j.headers[fileNr]) return IsamOk;
+  if (uint16_t st = AppendHeader(fb, fileNr, NoChainHead); st != IsamOk) return st;
+  j.headers[fileNr] = true;
+  return IsamOk;
+}
+
+uint16_t AfterSlotTaken(FileBlock& fb, int fileNr, int32_t oldHead) {
+  if (!fb.journal.active) return IsamOk;
+  return AppendHeader(fb, fileNr, oldHead);
+}
+
+uint16_t BeforePageStore(FileBlock& fb) {
+  if (!fb.saveMode || !Unshared(fb) || !fb.journal.uncommitted) return IsamOk;
+  if (uint16_t st = fb.dialog.Commit(); st != IsamOk) return st;
+  fb.journal.uncommitted = false;
+  return IsamOk;
+}
+
+uint16_t BeginJournal(FileBlock& fb) {
+  // A journal that could not be undone holds the only way back: no change
+  // may be added to it before a new open has replayed it.
+  if (fb.journal.hasEntries) return IsamJournalFailed;
+  ResetTables(fb);
+  fb.journal.active = fb.saveMode;
+  return IsamOk;
+}
+
+uint16_t EndJournal(FileBlock& fb, uint16_t status, uint16_t undone) {
+  if (!fb.journal.active) return status;
+  fb.journal.active = false;
+  if (status == IsamOk) status = FlushOperation(fb);
+  // A journal that cannot be cut back would undo this operation later, and
+  // every one after it: undo it now and report the failure.
+  if (status == IsamOk && (!fb.journal.hasEntries || (status = TruncateJournal(fb)) == IsamOk)) return IsamOk;
+  if (!fb.journal.hasEntries) return status;  // nothing was changed
+  uint16_t replay = ReplayJournal(fb);
+  if (replay != IsamOk) return replay == IsamReplayReadOnly ? replay : IsamJournalFailed;
+  return undone != 0 ? undone : status;
+}
+
+uint16_t TruncateJournal(FileBlock& fb) {
+  if (uint16_t st = fb.dialog.Truncate(1); st != IsamOk) return st;
+  fb.journal.end = 1;
+  ResetTables(fb);
+  if (Unshared(fb)) {
+    if (uint16_t st = fb.dialog.Commit(); st != IsamOk) return st;
+  }
+  fb.journal.uncommitted = false;
+  return IsamOk;
+}
+
+uint16_t ReplayJournal(FileBlock& fb) {
+  if (fb.readOnly) return IsamReplayReadOnly;
+  Engine& engine = TheEngine();
+  engine.cache.Drop(fb);
+  for (int i = 1; i <= fb.keyCount; ++i) fb.desc[i].path.valid = false;
+  static constexpr std::array<uint8_t, 1> gate{0};
+  if (fb.dialog.WriteAt(0, gate) != IsamOk) return IsamJournalFailed;
+  std::vector<Entry> entries;
+  bool atEnd = true;
+  if (uint16_t st = ParseJournal(fb, entries, atEnd); st != IsamOk) return IsamJournalFailed;
+  fb.journal.hasEntries = fb.journal.hasEntries || !entries.empty();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (Apply(fb, *it) != IsamOk) return IsamJournalFailed;
+  }
+  for (int i = 1; i <= fb.keyCount; ++i) fb.superPagesInUse = std::max(fb.superPagesInUse, fb.desc[i].used);
+  // Until the journal is cut back it must not be added to.
+  fb.journal.hasEntries = !entries.empty();
+  if (Unshared(fb) && CommitFiles(fb) != IsamOk) return IsamJournalFailed;
+  if (atEnd) {
+    if (TruncateJournal(fb) != IsamOk) return IsamJournalFailed;
+  } else {
+    ResetTables(fb);
+    fb.journal.end = 1;
+  }
+  return IsamOk;
+}
+
+}  // namespace isam

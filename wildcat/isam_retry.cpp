@@ -1,0 +1,46 @@
+#include "wildcat/isam_retry.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "isam/isam_status.h"
+#include "wildcat/wildcat_state.h"
+
+namespace wildcat {
+
+namespace {
+
+void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+RetryPause& Pause() {
+  static RetryPause pause = Sleep;
+  return pause;
+}
+
+int PauseLength() {
+  static std::minstd_rand random(std::random_device{}());
+  std::uniform_int_distribution<int> spread(0, RetryPauseSpreadMs - 1);
+  return RetryPauseMs + spread(random);
+}
+
+}  // namespace
+
+void SetRetryPause(RetryPause pause) { Pause() = pause != nullptr ? pause : Sleep; }
+
+bool IsamRetryAgain(uint16_t st) {
+  if (st != isam::IsamOk && isam::IsamErrorClass(st) == isam::ClassBusy && ++BusyRetries <= MaxBusyRetries) {
+    // The sleep runs on the monotonic clock: midnight does not stretch it.
+    Pause()(PauseLength());
+    return true;
+  }
+  BusyRetries = 0;
+  return false;
+}
+
+uint16_t NoteIsamStatus(uint16_t st) {
+  if (st != isam::IsamOk && st != isam::IsamKeyNotFound) LastIsamError = st;
+  return st;
+}
+
+}  // namespace wildcat
