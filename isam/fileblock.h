@@ -86,7 +86,6 @@ struct FileBlock {
   bool modified = false;
   bool readOnly = false;
   bool saveMode = false;
-  bool dialogNeeded = false;  // the dialog file stays open
   std::unique_ptr<NetworkRecord> network;  // present when opened shared
   JournalState journal;
 

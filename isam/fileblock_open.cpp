@@ -190,7 +190,6 @@ FileBlock* OpenFileBlock(std::string_view name, bool readOnly, bool allReadOnly,
     fb->network = std::make_unique<NetworkRecord>();
     fb->network->allReadOnly = true;  // all-read-only: nothing to lock, nothing to sync
   }
-  fb->dialogNeeded = needed;
   fb->modified = false;
   fb->stamp = ValidStamp;
   engine.openList.push_back(std::move(fb));

@@ -33,6 +33,7 @@ class IsamTest : public ::testing::Test {
     }
   }
   void TearDown() override {
+    isam::TheEngine().beforeWrite = nullptr;
     if (isam::TheEngine().started) isam::StopIsam();
     std::filesystem::remove_all(dir_);
   }
