@@ -1,19 +1,11 @@
-#include <cstdio>
+// Veltrane: the board's upload processor.
+#include <string>
+#include <vector>
 
-#include "config/utility_startup.h"
+#include "app/startup.h"
 
-namespace {
-
-constexpr const char* Usage =
-    "Usage: VELTRANE [switches] [file name or wildcard]\n"
-    "  Processes uploaded files for the board: unpacks, scans, repacks and\n"
-    "  updates the file database. This build sets up its configuration\n"
-    "  and its companion files; processing comes with the program entry.\n";
-
-}  // namespace
-
-int main() {
-  config::UtilityStartup();
-  std::printf("Veltrane  3.02\n%s", Usage);
-  return 0;
+int main(int argc, char** argv) {
+  std::vector<std::string> parameters;
+  for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+  return app::RunVeltrane(parameters);
 }

@@ -33,13 +33,18 @@ inline platform::EventTimer MinuteTimer;
 
 inline std::string FileSpec;         // string[67]
 inline std::string FileListName;     // string[67]
-inline std::string CurrentFileName;  // string[67]
+inline std::string CurrentFileName;  // string[40]
+// A driver has handed a file to ProcessFile that has not come back yet: a
+// run that ends meanwhile (a signal, a fatal error) did not finish it.
+inline bool FileInProgress = false;
 
 // Per-file names of the pipeline.
 inline int NestingLevel = 0;
 inline std::string TopFileName;        // string[67]
 inline std::string OriginalExtension;  // string[4]
 inline std::string TargetExtension;    // string[4]
+// Set by every schedule test of the file: an activity left to the event run.
+inline bool DeferredToEvent = false;
 
 inline bool HasState(uint32_t bit) { return (RunState & bit) != 0; }
 inline bool HasOption(uint32_t bit) { return (RunOptions & bit) != 0; }

@@ -10,6 +10,7 @@
 #include "exec/program_search.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
+#include "platform/exit_path.h"
 #include "platform/screen.h"
 #include "status/caller_link.h"
 #include "status/log_file.h"
@@ -110,6 +111,13 @@ void RunProgram(std::string_view program, std::string_view arguments) {
   status::ExternalSeconds += stopwatch.ElapsedSeconds();
   if (status::CallerLinkUp()) status::ResumeCallerLink();
   ProgramNotFound = 0;
+  // A termination signal stopped the child: the run ends here.
+  platform::CheckTermination();
+}
+
+void InstallRunnerCleanup() {
+  platform::AddExitRoutine(platform::StopRunningChild);
+  platform::AddTerminalRestore(platform::StopRunningChild);
 }
 
 }  // namespace exec

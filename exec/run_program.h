@@ -38,4 +38,9 @@ int ChildTimeLimitSeconds();
 // LastExitStatus tells how the child ended.
 void RunProgram(std::string_view program, std::string_view arguments);
 
+// The runner's clean-up, installed once at start: a child that still runs
+// when the program ends (a fatal error, a termination signal) is ended with
+// it instead of running on unattended.
+void InstallRunnerCleanup();
+
 }  // namespace exec

@@ -16,11 +16,16 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
+#include "platform/exit_path.h"
 #include "platform/host_path.h"
 
 namespace platform {
 
 namespace {
+
+// The process group of the child that runs now (0: none), for ending it
+// when the program ends while it runs.
+volatile pid_t runningGroup = 0;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -203,6 +208,11 @@ std::vector<std::string> PathFolders() {
   return folders;
 }
 
+void StopRunningChild() {
+  const pid_t group = runningGroup;
+  if (group > 0) ::kill(-group, SIGKILL);
+}
+
 ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string>& args,
                       int timeLimitSeconds, const ChildOutputSink& sink) {
   ChildOutcome outcome;
@@ -260,11 +270,15 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
     return outcome;
   }
 
+  runningGroup = pid;
   const bool limited = timeLimitSeconds > 0;
   const auto deadline = started + std::chrono::seconds(limited ? timeLimitSeconds : 0);
   bool outputOpen = true;
   for (;;) {
     if (ChildEnded(pid)) break;
+    // The program is asked to end: the child goes first, then the caller
+    // acts on the request.
+    if (TerminationRequested()) break;
     int slice = WaitSliceMilliseconds;
     if (limited) {
       const int left = MillisecondsUntil(deadline);
@@ -284,7 +298,9 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
   // a normal end whatever it left running in the background.
   ::kill(-pid, SIGKILL);
   int status = 0;
-  if (!Reap(pid, status)) {
+  const bool reaped = Reap(pid, status);
+  runningGroup = 0;
+  if (!reaped) {
     outcome.exitCode = 255;  // an end nobody can vouch for is no success
   } else if (WIFEXITED(status)) {
     outcome.exitCode = WEXITSTATUS(status);

@@ -42,9 +42,15 @@ using ChildOutputSink = std::function<void(std::string_view)>;
 // session and process group of its own, hands its output to the sink while
 // waiting for it, and drains what is left once it ended. A child that runs
 // longer than timeLimitSeconds (when above 0) is ended with its whole process
-// group. Processes the child leaves behind in its group are ended too.
+// group, as is a child that runs when a deferred termination signal arrives
+// (exit_path.h). Processes the child leaves behind in its group are ended too.
 ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string>& args,
                       int timeLimitSeconds, const ChildOutputSink& sink);
+
+// Ends the child that runs now, with its process group (nothing when none
+// runs). Safe inside a signal handler: the exit path calls it when the
+// program ends while a child runs.
+void StopRunningChild();
 
 // The terminal size the child sees on its output.
 constexpr int ChildTerminalRows = 15;

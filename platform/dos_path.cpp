@@ -1,4 +1,6 @@
 // Translation between DOS paths and host paths through the drive map.
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "platform/dos_fs.h"
@@ -48,6 +50,12 @@ bool IsWildcardName(std::string_view name) {
     }
   }
   return wild;
+}
+
+// An entry of that exact host name exists (a link counts as itself).
+bool EntryExists(const std::string& hostPath) {
+  struct stat st {};
+  return ::lstat(hostPath.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -132,7 +140,10 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
   std::string dir = DriveRoot(letter);
   std::string out = std::string(1, letter) + ":";
   for (const auto& part : host::Split("/" + rest)) {
-    out += "\\" + (IsWildcardName(part) ? names::Upper(part) : names::DosNameIn(dir, part));
+    // A host file whose name holds '*' or '?' is that file, under its alias;
+    // only a name nothing has is a pattern.
+    const bool pattern = IsWildcardName(part) && !EntryExists(host::Join(dir, part));
+    out += "\\" + (pattern ? names::Upper(part) : names::DosNameIn(dir, part));
     dir = host::Join(dir, part);
   }
   if (out.size() == 2) out += "\\";

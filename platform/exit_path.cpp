@@ -23,6 +23,10 @@ std::array<void (*)(), 8> restores{};
 size_t restoreCount = 0;
 bool installed = false;
 bool haltRequested = false;
+// Deferred termination: the grace in seconds (0 = not deferred) and the
+// signal waiting for the next polling point.
+int deferGraceSeconds = 0;
+volatile sig_atomic_t pendingSignal = 0;
 
 constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
@@ -103,6 +107,7 @@ void ReportFatalLeft() {
 void OnNormalExit(int status, void*) {
   if (state.running) return;
   state.running = true;
+  ::alarm(0);  // a pending fallback has nothing left to do
   state.reason = haltRequested ? ExitReason::Halt : ExitReason::Normal;
   state.exitCode = status;
   RunChain();
@@ -162,11 +167,25 @@ void OnCrash(int sig, siginfo_t* info, void* context) {
 void OnTermination(int sig) {
   // A second break while the chain runs (say, it hangs) ends at once.
   if (state.running) EndAtOnce(state.exitCode);
+  // Deferred: note it and arm the fallback; a second signal does not wait.
+  if (deferGraceSeconds > 0 && pendingSignal == 0) {
+    pendingSignal = sig;
+    ::alarm(static_cast<unsigned>(deferGraceSeconds));
+    return;
+  }
   state.running = true;
   state.reason = ExitReason::Signal;
   state.signal = sig;
   state.exitCode = BreakExitCode;
   Finish();
+}
+
+// The grace for a deferred termination ran out: end as without deferral.
+void OnTerminationFallback(int) {
+  if (state.running || pendingSignal == 0) return;
+  const int sig = pendingSignal;
+  deferGraceSeconds = 0;
+  OnTermination(sig);
 }
 
 void OnTerminate() {
@@ -251,6 +270,28 @@ void AddTerminalRestore(void (*restore)()) {
   for (size_t i = 0; i < restoreCount; ++i)
     if (restores[i] == restore) return;
   if (restoreCount < restores.size()) restores[restoreCount++] = restore;
+}
+
+void DeferTerminationSignals(int graceSeconds) {
+  InstallExitPath();
+  struct sigaction fallback{};
+  fallback.sa_handler = OnTerminationFallback;
+  fallback.sa_flags = SA_ONSTACK | SA_NODEFER;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGALRM, &fallback, nullptr);
+  deferGraceSeconds = graceSeconds > 0 ? graceSeconds : 1;
+}
+
+bool TerminationRequested() { return pendingSignal != 0; }
+
+void CheckTermination() {
+  if (pendingSignal == 0 || state.running) return;
+  ::alarm(0);
+  state.running = true;
+  state.reason = ExitReason::Signal;
+  state.signal = pendingSignal;
+  state.exitCode = BreakExitCode;
+  Finish();
 }
 
 [[noreturn]] void Halt(int code) {

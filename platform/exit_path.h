@@ -67,6 +67,18 @@ void AddTerminalRestore(void (*restore)());
 // Ends the process with this exit code through the chain.
 [[noreturn]] void Halt(int code);
 
+// Deferred termination: from now on SIGTERM, SIGHUP and SIGINT only note the
+// signal, and the program ends through the chain at its next polling point
+// (CheckTermination), outside the signal handler, where the chain may write
+// files safely. When no polling point comes within graceSeconds, or a second
+// signal arrives first, the chain runs from the handler as before.
+void DeferTerminationSignals(int graceSeconds);
+// A deferred termination signal is waiting to be acted on.
+bool TerminationRequested();
+// At a polling point: ends the run through the chain (reason Signal, exit
+// code 255) when a termination signal is waiting; otherwise returns.
+void CheckTermination();
+
 // The error code the DOS runtime gives a crash signal (see above).
 int CrashErrorCode(int signal, int signalCode);
 

@@ -2,8 +2,9 @@
 # Installs the Debian packages the build, the tests and the external tools use.
 # Does nothing when they are all present.
 set -euo pipefail
-# Build and tests; then the Linux tools behind the front-ends in tools/.
-packages=(cmake g++ make libgtest-dev libgmock-dev
+# Build and tests (clang with its libFuzzer runtime for fuzz/); then the Linux
+# tools behind the front-ends in tools/.
+packages=(cmake g++ make libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev
   zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
 missing=()
 for p in "${packages[@]}"; do

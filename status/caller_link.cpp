@@ -21,6 +21,8 @@ void SendToCaller(std::string_view bytes) {
 // The serial line is not driven yet: the link stays closed.
 void OpenCallerLink() {}
 
+void CloseCallerLink() {}
+
 void DrainCallerOutput(int32_t /*ticks*/) {}
 
 std::string CarrierText() { return {}; }

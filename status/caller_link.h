@@ -19,6 +19,10 @@ inline uint8_t CallerPort = 0;
 // Opens the link to the caller on CallerPort (DOOR.SYS reader, at start).
 void OpenCallerLink();
 
+// Closes the link at the end of the run (exit handler); nothing when none
+// is open.
+void CloseCallerLink();
+
 // Sends bytes to the caller's terminal while a caller is online; otherwise
 // drops them silently.
 void SendToCaller(std::string_view bytes);

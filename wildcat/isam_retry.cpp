@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "isam/isam_status.h"
+#include "platform/exit_path.h"
 #include "wildcat/wildcat_state.h"
 
 namespace wildcat {
@@ -29,6 +30,12 @@ int PauseLength() {
 void SetRetryPause(RetryPause pause) { Pause() = pause != nullptr ? pause : Sleep; }
 
 bool IsamRetryAgain(uint16_t st) {
+  // The program is asked to end: the update gives up as busy, closes the
+  // database cleanly, and the run ends at the next file.
+  if (platform::TerminationRequested()) {
+    BusyRetries = 0;
+    return false;
+  }
   if (st != isam::IsamOk && isam::IsamErrorClass(st) == isam::ClassBusy && ++BusyRetries <= MaxBusyRetries) {
     // The sleep runs on the monotonic clock: midnight does not stretch it.
     Pause()(PauseLength());

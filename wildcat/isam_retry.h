@@ -20,7 +20,8 @@ void SetRetryPause(RetryPause pause);  // nullptr: sleep again
 
 // The rule after one engine call that ended with status st: true when the
 // call is to be made again (busy, and at most 50 busy results in a row; the
-// pause has then been taken). Otherwise the counter starts over.
+// pause has then been taken). Otherwise the counter starts over. Never
+// again once a termination signal waits (platform/exit_path.h).
 bool IsamRetryAgain(uint16_t st);
 
 // Makes call() (an engine call returning its status) until IsamRetryAgain

@@ -1,0 +1,35 @@
+#include "app/archive_comment.h"
+
+#include <string>
+
+#include "app/activity_due.h"
+#include "app/file_helpers.h"
+#include "app/run_state.h"
+#include "app/text_lines.h"
+#include "config/config_record.h"
+#include "exec/run_program.h"
+#include "platform/dos_fs.h"
+#include "status/status_screen.h"
+
+namespace app {
+
+void AddArchiveComment(std::string_view archive, uint32_t stamp, int64_t size) {
+  const config::ConfigRecord& c = config::Config;
+  const std::string comment = c.CommentFileName.Text();
+  if (NestingLevel != 0 || !platform::FileExists(comment) || !ActivityDue(c.CommentWhen)) return;
+
+  // The archive's own date is put back afterwards, so the comment does not
+  // make an old upload look new.
+  GetFileStamp(archive, stamp, size);
+  status::ShowStatus(6, status::LastStatusText);
+  const config::MethodIndex method = config::FindMethod("." + ExtensionOf(archive));
+  if (method == config::MethodArj)
+    exec::RunProgram(c.ArjComment.Program.Text(),
+                     c.ArjComment.Switches.Text() + " " + std::string(archive) + " -z" + comment);
+  else if (method == config::MethodZip)
+    exec::RunProgram(c.ZipComment.Program.Text(), c.ZipComment.Switches.Text() + " " + std::string(archive) + " " + comment);
+  SetFileStamp(archive, stamp, size);
+  status::DrawStatusScreen();
+}
+
+}  // namespace app

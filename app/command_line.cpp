@@ -1,0 +1,277 @@
+#include "app/command_line.h"
+
+#include <cstdint>
+
+#include "app/run_state.h"
+#include "app/virus_scan.h"
+#include "config/config_record.h"
+#include "config/methods.h"
+#include "platform/dos_fs.h"
+#include "platform/pstring.h"
+#include "status/path_parts.h"
+#include "status/status_screen.h"
+#include "wildcat/wildcat_state.h"
+
+namespace app {
+
+namespace {
+
+constexpr size_t FileSpecLength = 67;
+constexpr size_t FileListLength = 67;
+constexpr size_t FieldLength = 40;
+constexpr int32_t LongestTimerMinutes = 1440;
+
+constexpr uint8_t RejectByAge = 1;
+constexpr uint8_t RejectNone = 2;
+constexpr uint8_t FlowHardware = 1;
+constexpr uint8_t FlowSoftware = 2;
+constexpr uint8_t DispositionMove = 0;
+constexpr uint8_t StampKeep = 0;
+constexpr uint8_t StampOldest = 1;
+constexpr uint8_t StampYoungest = 2;
+constexpr uint8_t StampCurrent = 3;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// A host path (it holds "/", which no DOS path does) becomes its DOS path.
+// False for one that lies on no mapped drive: the program could not name it.
+bool DosForm(std::string_view text, std::string& dos) {
+  if (text.find('/') == std::string_view::npos) {
+    dos = Upper(text);
+    return true;
+  }
+  if (!platform::ToDosPath(text, dos)) {
+    status::ShowStatus(0, std::string(text) + " is on no drive!");
+    return false;
+  }
+  dos = Upper(dos);
+  return true;
+}
+
+// A parameter beginning with "/" is a switch unless it is an absolute host
+// path: then a further "/" follows its first name ("/srv/bbs/FOO.ZIP").
+bool IsSwitch(std::string_view parameter) {
+  if (parameter.empty()) return false;
+  if (parameter[0] == '-') return true;
+  if (parameter[0] != '/') return false;
+  return parameter.find('/', 1) == std::string_view::npos;
+}
+
+// Switches whose argument names a file or a directory.
+bool TakesPath(char letter) {
+  return letter == 'F' || letter == 'J' || letter == 'L' || letter == 'R' || letter == 'Z';
+}
+
+void Say(std::string_view text) { status::ShowStatus(0, text); }
+
+bool Dash(std::string_view argument) { return argument == "-"; }
+
+void ApplyAge(std::string_view argument) {
+  int32_t days = 0;
+  if (ParseNumber(argument, days)) {
+    config::Config.MaxAgeDays = days;
+    config::Config.RejectBasis = RejectByAge;
+  } else {
+    config::Config.RejectBasis = RejectNone;
+  }
+}
+
+void ApplyMethod(std::string_view argument) {
+  if (argument == "NONE") {
+    config::Config.DefaultMethod = config::MethodNone;
+    return;
+  }
+  const std::string dotted = "." + std::string(argument);
+  for (config::MethodIndex m = config::MethodZip; m <= config::MethodZoo; ++m) {
+    if (config::MethodTable[m] == dotted) {
+      config::Config.DefaultMethod = m;
+      return;
+    }
+  }
+}
+
+void ApplyFileList(std::string_view argument) {
+  if (argument.empty()) {
+    RunMode = Event;
+    return;
+  }
+  if (platform::FileExists(argument)) {
+    FileListName = platform::Cut(argument, FileListLength);
+    config::Config.VirusScanEnabled = true;
+  } else {
+    Say(std::string(argument) + " does not exists!");
+  }
+}
+
+void ApplyImages(std::string_view argument) {
+  const char choice = argument.empty() ? ' ' : argument[0];
+  switch (choice) {
+    case 'T': config::Config.GifTestSelect = true; break;
+    case '2': config::Config.GifToJpgSelect = true; break;
+    case 'J': config::Config.JpgToGifSelect = true; break;
+    default: config::Config.GifLiteSelect = true; break;
+  }
+  // The run mode as far as the switches know it: -F before -G makes image
+  // work due in the event run.
+  config::Config.ImageWhen = RunMode;
+}
+
+void ApplyDeleteList(std::string_view argument) {
+  if (platform::FileExists(argument))
+    config::Config.DelListFileName = platform::Cut(argument, FieldLength);
+  else
+    Say(std::string(argument) + " does not exists!");
+}
+
+void ApplyFlowControl(std::string_view argument) {
+  if (argument == "H") config::Config.FlowControl = FlowHardware;
+  if (argument == "S") config::Config.FlowControl = FlowSoftware;
+}
+
+void ApplyLog(std::string_view argument) {
+  const std::string name = status::FileNamePart(argument);
+  if (name.size() < argument.size()) {
+    const std::string dir = status::DirectoryPart(argument);
+    if (!platform::DirectoryExists(dir)) {
+      Say(dir + " directory does not exist!");
+      return;
+    }
+  }
+  config::Config.LogFileName = platform::Cut(argument, FieldLength);
+}
+
+void ApplyMinuteTimer(std::string_view argument) {
+  int32_t minutes = 0;
+  if (ParseNumber(argument, minutes) && minutes <= LongestTimerMinutes) {
+    RunOptions |= MinuteTimerOn;
+    MinuteTimer.StartSeconds(minutes * 60);
+  } else {
+    RunOptions &= ~MinuteTimerOn;
+  }
+}
+
+void ApplyNode(std::string_view argument) {
+  int32_t node = 0;
+  wildcat::NodeOverride = (ParseNumber(argument, node) && node <= UINT16_MAX) ? static_cast<uint16_t>(node) : 0;
+}
+
+void ApplyRelocate(std::string_view argument) {
+  if (argument.empty()) return;
+  if (platform::DirectoryExists(argument)) {
+    config::Config.FailedDisposition = DispositionMove;
+    config::Config.RelocatePath = platform::Cut(argument, FieldLength);
+  } else {
+    Say(std::string(argument) + " directory does not exist!");
+  }
+}
+
+void ApplyTimeStamp(std::string_view argument) {
+  const char option = argument.empty() ? ' ' : argument[0];
+  switch (option) {
+    case 'C': config::Config.TimeStampOption = StampCurrent; break;
+    case 'K': config::Config.TimeStampOption = StampKeep; break;
+    case 'O': config::Config.TimeStampOption = StampOldest; break;
+    case 'Y': config::Config.TimeStampOption = StampYoungest; break;
+    default: break;
+  }
+  if (argument.size() >= 2 && argument[1] == 'W') config::Config.UpdateWildcatDate = true;
+}
+
+void ApplyVirusScan(std::string_view argument) {
+  if (argument == "ON") config::Config.VirusScanEnabled = true;
+  if (argument == "OFF") config::Config.VirusScanEnabled = false;
+}
+
+void ApplyWorkDrive(std::string_view argument) {
+  if (argument.empty()) return;
+  const char letter = argument[0];
+  if (letter >= 'A' && letter <= 'Z' && platform::GetDriveClass(letter) != platform::DriveClass::Invalid)
+    config::Config.WorkDrive = letter;
+}
+
+void ApplyDescriptions(std::string_view argument) {
+  if (argument.empty()) {
+    config::Config.WriteDescWhen = RunMode;
+    config::Config.ReadDescWhen = RunMode;
+  } else if (argument == "W") {
+    config::Config.WriteDescWhen = RunMode;
+  } else if (argument == "R") {
+    config::Config.ReadDescWhen = RunMode;
+  }
+}
+
+void ApplyComment(std::string_view argument) {
+  if (argument.empty()) {
+    config::Config.CommentFileName = "";
+  } else if (platform::FileExists(argument)) {
+    config::Config.CommentFileName = platform::Cut(argument, FieldLength);
+  } else {
+    Say(std::string(argument) + " file does not exist!");
+    config::Config.CommentFileName = "";
+  }
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view text, int32_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  int64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n > INT32_MAX) return false;
+  value = static_cast<int32_t>(n);
+  return true;
+}
+
+void ApplySwitch(char letter, std::string_view argument) {
+  switch (letter) {
+    case 'A': ApplyAge(argument); break;
+    case 'B': config::Config.DisplayToCaller = Dash(argument); break;
+    case 'C': ApplyMethod(argument); break;
+    case 'D': config::Config.SelectiveScan = !Dash(argument); break;
+    case 'E': config::Config.CompressNonCompressed = !Dash(argument); break;
+    case 'F': ApplyFileList(argument); break;
+    case 'G': ApplyImages(argument); break;
+    case 'J': ApplyDeleteList(argument); break;
+    case 'K': ApplyFlowControl(argument); break;
+    case 'L': ApplyLog(argument); break;
+    case 'M': ApplyMinuteTimer(argument); break;
+    case 'N': ApplyNode(argument); break;
+    case 'Q': AlarmBells.clear(); break;
+    case 'R': ApplyRelocate(argument); break;
+    case 'S': RunOptions |= SubDirectories; break;
+    case 'T': ApplyTimeStamp(argument); break;
+    case 'V': ApplyVirusScan(argument); break;
+    case 'W': ApplyWorkDrive(argument); break;
+    case 'X': config::Config.ExcludeRecompress = !Dash(argument); break;
+    case 'Y': ApplyDescriptions(argument); break;
+    case 'Z': ApplyComment(argument); break;
+    default: break;  // -H -I -O -P -U -! and the rest: accepted, ignored
+  }
+}
+
+void ParseCommandLine(const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    std::string text;
+    if (IsSwitch(parameter)) {
+      if (parameter.size() < 2) continue;
+      const char letter = Upper(parameter.substr(1, 1))[0];
+      const std::string_view rest = std::string_view(parameter).substr(2);
+      if (!TakesPath(letter))
+        ApplySwitch(letter, Upper(rest));
+      else if (DosForm(rest, text))
+        ApplySwitch(letter, text);
+    } else if (DosForm(parameter, text)) {
+      FileSpec = platform::Cut(text, FileSpecLength);
+    }
+  }
+}
+
+}  // namespace app

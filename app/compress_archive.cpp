@@ -1,0 +1,79 @@
+#include "app/compress_archive.h"
+
+#include "app/file_helpers.h"
+#include "app/run_state.h"
+#include "config/companion_names.h"
+#include "config/config_record.h"
+#include "config/utility_startup.h"
+#include "exec/run_program.h"
+#include "platform/dos_fs.h"
+#include "status/log_file.h"
+#include "status/path_parts.h"
+#include "status/status_screen.h"
+
+namespace app {
+
+namespace {
+
+const config::CommandEntry* CompressCommandFor(config::MethodIndex method) {
+  const config::ConfigRecord& c = config::Config;
+  switch (method) {
+    case config::MethodZip: return &c.ZipCompress;
+    case config::MethodArj: return &c.ArjCompress;
+    case config::MethodLzh: return &c.LzhCompress;
+    case config::MethodArc: return &c.ArcCompress;
+    case config::MethodDwc: return &c.DwcCompress;
+    case config::MethodHyp: return &c.HypCompress;
+    case config::MethodIce: return &c.IceCompress;
+    case config::MethodPak:
+    case config::MethodSdn: return &c.PakCompress;
+    case config::MethodZoo: return &c.ZooCompress;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void CompressArchive(std::string_view path, std::string& newPath, config::MethodIndex method,
+                     std::string_view filesMask, bool& failed, bool& compressedOk) {
+  failed = false;
+  compressedOk = false;
+  const std::string extension = method <= config::MethodCount ? std::string(config::MethodTable[method]) : "";
+  newPath = config::BaseName(path) + extension;
+  status::ShowStatus(4, status::LastStatusText);
+
+  const config::CommandEntry* command = CompressCommandFor(method);
+  // An archive that a failed packer leaves half-written must not take the
+  // name the upload is to be renamed back to; one that was there before
+  // (a file being added to it) is the upload itself and stays.
+  const bool existedBefore = platform::FileExists(newPath);
+  if (command != nullptr) {
+    config::StartDirectory = platform::CurrentDirectory();
+    const std::string folder = status::DirectoryPart(filesMask);
+    if (!folder.empty()) platform::ChangeDirectory(folder);
+    std::string arguments = command->Switches.Text();
+    const std::string comment = config::Config.CommentFileName.Text();
+    if (method == config::MethodArj && platform::FileExists(comment)) arguments += " -z" + comment;
+    arguments += " " + newPath + " " + status::FileNamePart(filesMask);
+    exec::RunProgram(command->Program.Text(), arguments);
+    platform::ChangeDirectory(config::StartDirectory);
+    status::DrawStatusScreen();
+  }
+  // A format without a packer has no exit code of its own to report.
+  const int code = command != nullptr ? exec::LastExitStatus() & 0xFF : 0;
+  if (command != nullptr && code == 0 && exec::ProgramNotFound == 0) {
+    status::ShowStatus(4, "Compression Successful!");
+    compressedOk = true;
+    return;
+  }
+  status::ShowStatus(4, "Compression NOT Successful!");
+  status::WriteLog(" Compression Not Successful! Error Code: " + std::to_string(code));
+  if (RunResult == NothingFailed) RunResult = RecompressFailed;
+  status::ShowStatus(4, "Compress Error: " + std::to_string(code));
+  status::WriteLog(status::LastStatusText);
+  if (!existedBefore) EraseFile(newPath);
+  failed = true;
+  newPath = std::string(path);
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#include "app/description.h"
+
+#include "app/activity_due.h"
+#include "app/run_state.h"
+#include "app/text_lines.h"
+#include "config/config_record.h"
+#include "platform/dos_fs.h"
+#include "platform/pstring.h"
+#include "status/status_screen.h"
+
+namespace app {
+
+void ReadDescription(std::string_view workDir, std::string& description) {
+  if (NestingLevel != 0 || !ActivityDue(config::Config.ReadDescWhen)) return;
+  RunState &= ~DescriptionRead;
+  if (workDir.empty()) return;
+
+  const std::string dir(workDir);
+  std::string file;
+  if (platform::FileExists(dir + "\\FILE_ID.DIZ")) {
+    file = dir + "\\FILE_ID.DIZ";
+    status::ShowStatus(0, "Reading FILE_ID.DIZ file!");
+  } else if (platform::FileExists(dir + "\\DESC.SDI")) {
+    file = dir + "\\DESC.SDI";
+    status::ShowStatus(0, "Reading DESC.SDI file!");
+  } else {
+    return;
+  }
+
+  TextLineReader text;
+  if (text.Open(file) != 0) return;
+  std::string first;
+  text.Next(first);
+  text.Close();
+  if (!first.empty()) description = platform::Cut(first, DescriptionLength);
+  RunState |= DescriptionRead;
+}
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "app/extract_archive.h"
+
+#include <string>
+
+#include "app/run_state.h"
+#include "app/text_lines.h"
+#include "app/work_directory.h"
+#include "config/config_record.h"
+#include "config/utility_startup.h"
+#include "exec/run_program.h"
+#include "platform/dos_fs.h"
+#include "status/log_file.h"
+#include "status/path_parts.h"
+#include "status/status_screen.h"
+
+namespace app {
+
+namespace {
+
+struct Extraction {
+  const config::CommandEntry* command = nullptr;
+  std::string switches;
+  bool intoCurrentDirectory = false;  // the archiver takes no destination
+  bool folderWithBackslash = true;    // destination given as "DIR\"
+};
+
+// The archiver, switches and destination form of each format. Formats whose
+// archives keep folders are unpacked with them only when the repacked
+// archive can hold them.
+Extraction ExtractionFor(config::MethodIndex method) {
+  const config::ConfigRecord& c = config::Config;
+  const bool paths = config::PathMethods.Contains(c.DefaultMethod);
+  switch (method) {
+    case config::MethodZip:
+      return {&c.ZipUnCompress, paths ? c.ZipUnCompress.Switches.Text() : c.ZipNoPathSwitches.Text(), false, false};
+    case config::MethodArj:
+      return {&c.ArjUnCompress, paths ? c.ArjUnCompress.Switches.Text() : c.ArjNoPathSwitches.Text()};
+    case config::MethodLzh:
+      return {&c.LzhUnCompress, paths ? c.LzhUnCompress.Switches.Text() : c.LzhNoPathSwitches.Text()};
+    case config::MethodArc: return {&c.ArcUnCompress, c.ArcUnCompress.Switches.Text()};
+    case config::MethodDwc: return {&c.DwcUnCompress, c.DwcUnCompress.Switches.Text()};
+    case config::MethodHyp: return {&c.HypUnCompress, c.HypUnCompress.Switches.Text()};
+    case config::MethodIce: return {&c.IceUnCompress, c.IceUnCompress.Switches.Text()};
+    case config::MethodPak:
+    case config::MethodSdn: return {&c.PakUnCompress, c.PakUnCompress.Switches.Text()};
+    case config::MethodZoo: return {&c.ZooUnCompress, c.ZooUnCompress.Switches.Text(), true};
+    default: return {};
+  }
+}
+
+void ExtractFailed(const std::string& reason, bool& failed) {
+  status::ShowStatus(1, "Extract Error: " + reason);
+  status::WriteLog(status::LastStatusText);
+  failed = true;
+}
+
+}  // namespace
+
+void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
+  const config::MethodIndex method = config::FindMethod("." + ExtensionOf(path));
+  failed = false;
+  status::ShowStatus(1, "UnCompressing " + status::FileNamePart(path) + (NestingLevel > 0 ? "! (Imbeded)" : "!"));
+  workDir = MakeWorkDirectory();
+
+  const Extraction x = ExtractionFor(method);
+  // Without a folder of its own the archiver would unpack into the drive's
+  // root, and without an archiver there is nothing to run.
+  if (workDir.empty()) return ExtractFailed("No work directory!", failed);
+  if (x.command == nullptr) return ExtractFailed("No archiver for " + status::FileNamePart(path), failed);
+
+  const std::string program = x.command->Program.Text();
+  if (x.intoCurrentDirectory) {
+    config::StartDirectory = platform::CurrentDirectory();
+    platform::ChangeDirectory(workDir);
+    exec::RunProgram(program, x.switches + " " + std::string(path));
+    platform::ChangeDirectory(config::StartDirectory);
+  } else {
+    exec::RunProgram(program, x.switches + " " + std::string(path) + " " + workDir + (x.folderWithBackslash ? "\\" : ""));
+  }
+  status::DrawStatusScreen();
+  const int code = exec::LastExitStatus() & 0xFF;
+  if (code != 0 || exec::ProgramNotFound != 0) return ExtractFailed(std::to_string(code), failed);
+  status::LastStatusText = "UnCompression Successful!";
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+// The disposition of a failed file.
+#include "app/failed_file.h"
+
+#include "app/file_helpers.h"
+#include "app/run_state.h"
+#include "config/companion_names.h"
+#include "config/config_record.h"
+#include "platform/dos_fs.h"
+#include "status/append_line.h"
+#include "status/log_file.h"
+#include "status/path_parts.h"
+
+namespace app {
+
+void DisposeFailedFile(std::string_view path, std::string& resultPath) {
+  const config::ConfigRecord& cfg = config::Config;
+  const std::string badList = cfg.BadListFileName.Text();
+  const std::string name = status::FileNamePart(path);
+  resultPath = std::string(path);
+
+  // Each action is checked on disk, so that the bad-list, the log and the
+  // result always name the place where the file really is.
+  switch (cfg.FailedDisposition) {
+    case DisposeRename: {
+      std::string renamed = config::BaseName(path) + ".BAD";
+      RenameFile(path, renamed);
+      if (!platform::FileExists(path) && platform::FileExists(renamed)) {
+        resultPath = renamed;
+        status::WriteLog(name + " ReNamed to " + status::FileNamePart(renamed));
+      } else {
+        status::WriteLog(name + " NOT ReNamed to " + status::FileNamePart(renamed));
+      }
+      status::AppendLine(badList, resultPath);
+      break;
+    }
+    case DisposeMove: {
+      const std::string relocate = cfg.RelocatePath.Text();
+      if (!relocate.empty() && MoveToDirectory(path, relocate) == CopyOk) {
+        resultPath = WithBackslash(relocate) + name;
+        status::WriteLog(name + " Moved to " + relocate);
+      } else {
+        status::WriteLog(name + " NOT Moved to " + relocate);
+      }
+      status::AppendLine(badList, resultPath);
+      break;
+    }
+    case DisposeDelete: {
+      EraseFile(path);
+      if (!platform::FileExists(path)) {
+        resultPath.clear();
+        status::WriteLog("File Erased: " + std::string(path));
+      } else {
+        status::WriteLog("File NOT Erased: " + std::string(path));
+      }
+      status::AppendLine(badList, path);
+      break;
+    }
+    default:  // None: the file stays as it is
+      break;
+  }
+  RunResult = FileFailed;
+}
+
+}  // namespace app

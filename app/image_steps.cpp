@@ -1,0 +1,119 @@
+#include "app/image_steps.h"
+
+#include <string>
+
+#include "app/activity_due.h"
+#include "app/run_state.h"
+#include "app/text_lines.h"
+#include "config/companion_names.h"
+#include "config/config_record.h"
+#include "exec/run_program.h"
+#include "platform/dos_fs.h"
+#include "status/append_line.h"
+#include "status/log_file.h"
+#include "status/path_parts.h"
+#include "status/status_screen.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint16_t GifLiteShrunk = 0;
+constexpr uint16_t GifLiteBadPicture = 1;
+constexpr uint16_t GifLiteWriteFailed = 2;
+constexpr uint16_t GifLiteTooBig = 3;
+
+// Runs a tool on the bare file name in the picture's own folder; the full
+// exit status (termination type and code) or, for a missing tool, the
+// not-found flag decide.
+uint16_t RunImageTool(const config::CommandEntry& tool, const std::string& file) {
+  exec::RunProgram(tool.Program.Text(), tool.Switches.Text() + " " + status::FileNamePart(file));
+  return exec::LastExitStatus();
+}
+
+bool Failed(uint16_t status) { return status != 0 || exec::ProgramNotFound != 0; }
+
+}  // namespace
+
+uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& failed) {
+  const config::ConfigRecord& c = config::Config;
+  failed = false;
+  resultPath = std::string(path);
+  if (!ActivityDue(c.ImageWhen)) return 0;
+
+  const std::string remembered = platform::CurrentDirectory();
+  const std::string folder = status::DirectoryPart(path);
+  if (!folder.empty()) platform::ChangeDirectory(folder);
+  const std::string base = config::BaseName(path);
+  std::string current(path);
+
+  if (c.JpgToGifSelect && ExtensionOf(current) == "JPG") {
+    if (platform::FileExists(base + ".GIF")) {
+      status::ShowStatus(1, status::FileNamePart(base) + ".GIF already exists!");
+    } else {
+      status::ShowStatus(1, "Converting JPG file to GIF file!");
+      const uint16_t code = RunImageTool(c.JpgToGif, current);
+      if (Failed(code)) {
+        status::ShowStatus(1, "Failed JPG2GIF!  Dos Error: " + std::to_string(code));
+        failed = true;
+      } else {
+        status::ShowStatus(1, "Passed JPG2GIF conversion!");
+        current = resultPath = base + ".GIF";
+      }
+      status::DrawStatusScreen();
+    }
+  }
+
+  if (c.GifTestSelect && ExtensionOf(current) == "GIF") {
+    status::ShowStatus(2, "Testing GIF file!");
+    const uint16_t code = RunImageTool(c.GifTest, current);
+    if (Failed(code)) {
+      status::ShowStatus(2, "Failed GIFTest! Dos Error: " + std::to_string(code));
+      failed = true;
+    } else {
+      status::ShowStatus(2, "Passed GIFTest!");
+    }
+    status::DrawStatusScreen();
+  }
+
+  if (c.GifLiteSelect && ExtensionOf(current) == "GIF") {
+    status::ShowStatus(4, "Using GIFLite to compress GIF file!");
+    const uint16_t code = RunImageTool(c.GifLite, current);
+    if (code == GifLiteShrunk && exec::ProgramNotFound == 0) {
+      status::ShowStatus(4, "Passed GIFLite compression!");
+    } else if (exec::ProgramNotFound != 0) {
+      // A missing shrinker lets the picture pass as it is.
+    } else if (code == GifLiteBadPicture || code == GifLiteWriteFailed) {
+      status::ShowStatus(4, "Failed GIFLite! Dos Error: " + std::to_string(code));
+      failed = true;
+    } else if (code == GifLiteTooBig) {
+      status::ShowStatus(4, "Image Too Big for UnReg. GIFLite!");
+    }
+    status::DrawStatusScreen();
+  }
+
+  if (c.GifToJpgSelect && ExtensionOf(current) == "GIF") {
+    if (platform::FileExists(base + ".JPG")) {
+      status::ShowStatus(1, status::FileNamePart(base) + ".JPG already exists!");
+    } else {
+      status::ShowStatus(4, "Converting GIF file to JPG file!");
+      const uint16_t code = RunImageTool(c.GifToJpg, current);
+      if (Failed(code)) {
+        status::ShowStatus(4, "Failed GIF2JPG!  Dos Error: " + std::to_string(code));
+        resultPath = current;
+        failed = true;
+      } else {
+        status::ShowStatus(4, "Passed GIF2JPG conversion!");
+        resultPath = base + ".JPG";
+      }
+      status::DrawStatusScreen();
+    }
+  }
+
+  const uint16_t result = platform::ChangeDirectory(remembered);
+  status::WriteLog(resultPath + " " + status::LastStatusText);
+  if (NestingLevel == 0 && c.SelectiveScan) status::AppendLine(c.DidListFileName.Text(), resultPath);
+  return result;
+}
+
+}  // namespace app

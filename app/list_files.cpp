@@ -1,0 +1,60 @@
+// Case-blind look-ups in the operator's list files.
+#include "app/list_files.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/dos_fs.h"
+
+namespace app {
+
+namespace {
+constexpr size_t MaxLineLength = 255;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string up(text);
+  for (char& c : up)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return up;
+}
+
+bool ListContains(std::string_view listFile, std::string_view text) {
+  if (listFile.empty()) return false;
+  platform::DosFile list;
+  if (list.Open(listFile, platform::OpenMode::Read) != platform::DosOk) return false;
+
+  const std::string wanted = UpperCase(text.substr(0, std::min(text.size(), MaxLineLength)));
+  bool found = false;
+  std::string line;
+  bool lineCut = false;  // the rest of an over-long line is skipped
+  auto endLine = [&] {
+    if (UpperCase(line) == wanted) found = true;
+    line.clear();
+    lineCut = false;
+  };
+
+  std::array<char, 4096> block{};
+  bool sawText = false;
+  for (;;) {
+    size_t got = 0;
+    if (list.Read(block.data(), block.size(), got) != platform::DosOk || got == 0) break;
+    for (size_t i = 0; i < got; ++i) {
+      char c = block[i];
+      if (c == '\n') {
+        endLine();
+        sawText = false;
+      } else if (c == '\r' || c == '\x1a') {
+        // CR ends the text of a DOS line; ^Z marks the end of an old text file.
+        lineCut = true;
+      } else {
+        sawText = true;
+        if (!lineCut && line.size() < MaxLineLength) line += c;
+      }
+    }
+  }
+  if (sawText) endLine();
+  return found;
+}
+
+}  // namespace app

@@ -1,0 +1,387 @@
+// The per-file pipeline. Every step that is handed the verdict clears it on
+// entry and sets it on failure, so a later step can undo an earlier verdict;
+// only a failed virus scan and a too deep nesting are kept to the end.
+#include "app/process_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/activity_due.h"
+#include "app/add_files.h"
+#include "app/archive_comment.h"
+#include "app/compress_archive.h"
+#include "app/delete_list.h"
+#include "app/description.h"
+#include "app/extract_archive.h"
+#include "app/failed_file.h"
+#include "app/file_helpers.h"
+#include "app/image_steps.h"
+#include "app/list_files.h"
+#include "app/pipeline_state.h"
+#include "app/run_state.h"
+#include "app/teledisk.h"
+#include "app/virus_scan.h"
+#include "app/work_directory.h"
+#include "config/companion_names.h"
+#include "config/config_record.h"
+#include "config/day_number.h"
+#include "config/methods.h"
+#include "platform/dos_fs.h"
+#include "platform/pstring.h"
+#include "status/activity_file.h"
+#include "status/append_line.h"
+#include "status/caller_screen.h"
+#include "status/date_texts.h"
+#include "status/log_file.h"
+#include "status/path_parts.h"
+#include "status/statistics.h"
+#include "status/status_screen.h"
+#include "status/version.h"
+#include "wildcat/file_update.h"
+#include "wildcat/wildcat_state.h"
+
+namespace app {
+
+namespace {
+
+constexpr size_t PathLength = 255;
+constexpr size_t TopNameLength = 67;
+constexpr size_t ExtensionLength = 4;
+constexpr uint8_t TimeStampOldest = 1;
+constexpr uint8_t TimeStampYoungest = 2;
+constexpr uint8_t RejectByDate = 0;
+constexpr uint8_t RejectByAge = 1;
+// Start values from which the work directory's members pull the stamp down
+// (oldest) or up (youngest).
+constexpr uint32_t OldestStart = 2147483646;
+constexpr uint32_t YoungestStart = 0;
+constexpr uint16_t IsamKeyNotFound = 10200;
+
+// The extension of the file name, without its dot ("" when it has none).
+std::string ExtensionOf(std::string_view path) {
+  std::string name = status::FileNamePart(path);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// The file name without its extension.
+std::string NameOf(std::string_view path) {
+  std::string name = status::FileNamePart(path);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool HasDirectory(std::string_view path) { return path.find_first_of("\\:") != std::string_view::npos; }
+
+int32_t ToLongint(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The extension of the default method ("" for a method the table lacks).
+std::string DefaultTarget() {
+  const config::MethodIndex method = config::Config.DefaultMethod;
+  return method <= config::MethodCount ? std::string(config::MethodTable[method]) : std::string();
+}
+
+// The extension the upload is to have once processed.
+std::string TargetFor(std::string_view dottedExtension) {
+  const config::ConfigRecord& cfg = config::Config;
+  const config::MethodIndex method = config::FindMethod(dottedExtension);
+  if (dottedExtension == ".GIF") return cfg.GifToJpgSelect ? ".JPG" : ".GIF";
+  if (dottedExtension == ".JPG") return cfg.JpgToGifSelect ? ".GIF" : ".JPG";
+  if (config::TeleDiskMethods.Contains(method)) return std::string(dottedExtension);
+  if (config::ArchiveMethods.Contains(method)) return DefaultTarget();
+  if (cfg.CompressNonCompressed && OriginalExtension != ".EXE") return DefaultTarget();
+  return OriginalExtension;
+}
+
+// "mm/dd/yy" of a day number.
+std::string ShortDate(uint16_t dayNumber) {
+  config::CalendarDate d = config::DateFromDayNumber(dayNumber);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.Month % 100, d.Day % 100, d.Year % 100);
+  return text;
+}
+
+// The plain files directly in the work directory, in search order, taken
+// before any of them is processed: the steps add and rename files there.
+std::vector<std::string> MembersOf(const std::string& workDir) {
+  std::vector<platform::DirEntry> entries;
+  std::vector<std::string> members;
+  constexpr uint8_t plainFiles = platform::AttrReadOnly | platform::AttrHidden | platform::AttrSystem |
+                                 platform::AttrArchive;
+  if (platform::FindFiles(workDir + "\\*.*", plainFiles, entries) != platform::DosOk) return members;
+  for (const platform::DirEntry& e : entries)
+    if ((e.attr & (platform::AttrDirectory | platform::AttrVolumeId)) == 0) members.push_back(workDir + "\\" + e.name);
+  return members;
+}
+
+// One call's working values.
+struct FileJob {
+  std::string path;
+  bool failed = false;
+  bool compressedOk = false;
+  bool recompress = false;
+  std::string workDir;
+  std::string target;
+  uint32_t stamp = 0;
+  int64_t size = 0;
+  int64_t sizeAfter = 0;
+  std::string resultPath;
+  std::string description;
+  bool topLevel = false;
+  bool scanFailed = false;  // the virus scan failed (virus, abnormal end, no scanner)
+  std::string dottedExtension;
+  config::MethodIndex method = config::MethodUnknown;
+};
+
+// Steps 4.2 to 4.8 of a top-level file. False when the file is skipped or
+// was rejected as a duplicate (it is then fully handled).
+bool TopLevelChecks(FileJob& job) {
+  const config::ConfigRecord& cfg = config::Config;
+  OriginalExtension = platform::Cut(job.dottedExtension, ExtensionLength);
+  wildcat::WildcatDescription.clear();
+  job.description.clear();
+  DeferredToEvent = false;
+  NestingLimitHit = false;
+  TopFileName = platform::Cut(job.path, TopNameLength);
+
+  std::string directory = status::DirectoryPart(job.path);
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  const std::string notList = cfg.NotListFileName.Text();
+  if (platform::FileExists(notList) && ListContains(notList, directory)) return false;
+  const std::string didList = cfg.DidListFileName.Text();
+  if (cfg.SelectiveScan && platform::FileExists(didList) && ListContains(didList, job.path)) return false;
+
+  if (HasState(CallerLinkActive)) status::ShowCallerScreen();
+
+  job.target = TargetFor(job.dottedExtension);
+  TargetExtension = platform::Cut(job.target, ExtensionLength);
+
+  const std::string fileName = status::FileNamePart(job.path);
+  wildcat::UpdateWildcatFile(fileName, NameOf(job.path) + job.target, false, ToLongint(job.size), job.stamp, "",
+                             false, job.path);
+
+  if (job.dottedExtension != job.target && cfg.DefaultMethod != config::MethodNone && wildcat::WildcatDuplicate) {
+    job.failed = true;
+    RunResult = FileFailed;
+    status::ShowStatus(0, fileName + " Already Exists on BBS!");
+    status::WriteLog(fileName + " already exists in Wildcat Database!");
+    DisposeFailedFile(job.path, job.resultPath);
+    wildcat::UpdateWildcatFile(fileName, status::FileNamePart(job.resultPath), true, ToLongint(job.sizeAfter),
+                               job.stamp, job.description, true, job.resultPath);
+    return false;
+  }
+  return true;
+}
+
+// Step 5 A: unpack, scan, describe and process every member.
+void UnpackArchive(FileJob& job, bool& extracted) {
+  const config::ConfigRecord& cfg = config::Config;
+  if (job.topLevel) {
+    if (cfg.TimeStampOption == TimeStampOldest) job.stamp = OldestStart;
+    if (cfg.TimeStampOption == TimeStampYoungest) job.stamp = YoungestStart;
+  }
+  if (NestingLevel >= MaxNestingLevel) {
+    // Deeper than any honest upload nests: likely an archive that holds
+    // itself. It stays packed inside its parent and fails the upload.
+    job.failed = true;
+    NestingLimitHit = true;
+    status::ShowStatus(0, "FAILED: Archives nested too deep!");
+    status::WriteLog(status::FileNamePart(job.path) + " NOT Unpacked: archives nested deeper than " +
+                     std::to_string(MaxNestingLevel) + " levels!");
+    return;
+  }
+  ExtractArchive(job.path, job.workDir, job.failed);
+  if (job.failed) return;
+  extracted = true;
+  ScanForViruses(job.workDir + "\\*.*", job.failed);
+  job.scanFailed = job.failed;
+  ReadDescription(job.workDir, job.description);
+  ++NestingLevel;
+  for (const std::string& member : MembersOf(job.workDir)) ProcessFile(member);
+  --NestingLevel;
+  job.recompress = true;
+}
+
+// Step 5 B: scan, test or convert, or prepare a plain file for packing.
+void HandleOtherFile(FileJob& job) {
+  const config::ConfigRecord& cfg = config::Config;
+  if (job.topLevel) {
+    ScanForViruses(job.path, job.failed);
+    job.scanFailed = job.failed;
+  }
+  if (config::TeleDiskMethods.Contains(job.method)) {
+    TestTeleDisk(job.path, job.resultPath, job.failed);
+    job.recompress = false;
+    return;
+  }
+  if (job.dottedExtension == ".JPG" || job.dottedExtension == ".GIF") {
+    ProcessImage(job.path, job.resultPath, job.failed);
+    job.recompress = false;
+    return;
+  }
+  if (job.topLevel && cfg.CompressNonCompressed && OriginalExtension != ".EXE") {
+    job.workDir = MakeWorkDirectory();
+    // Without its copy in the work directory the file must not be packed:
+    // the packer would make an archive without it and the file be erased.
+    if (!job.workDir.empty() && CopyToDirectory(job.path, job.workDir) == CopyOk) {
+      job.recompress = true;
+      return;
+    }
+  }
+  job.resultPath = job.path;
+  if (job.topLevel && cfg.SelectiveScan) status::AppendLine(cfg.DidListFileName.Text(), job.resultPath);
+}
+
+// Step 6.4: the old file is set aside as ".$$$" while the work directory is
+// packed, and comes back when packing fails.
+void PackWorkDirectory(FileJob& job) {
+  const config::ConfigRecord& cfg = config::Config;
+  const std::string parked = config::BaseName(job.path) + ".$$$";
+  RenameFile(job.path, parked);
+  if (platform::FileExists(job.path) || !platform::FileExists(parked)) {
+    // The file could not be set aside (a ".$$$" of that name exists): packing
+    // now could merge into the old file or erase the other one.
+    status::WriteLog("File NOT Converted because " + status::FileNamePart(parked) + " already exists!");
+    status::ShowStatus(4, "NOT Compressed file already exists!");
+    return;
+  }
+  CompressArchive(job.path, job.resultPath, cfg.DefaultMethod, job.workDir + "\\*.*", job.failed, job.compressedOk);
+  if (job.compressedOk) {
+    EraseFile(parked);
+    return;
+  }
+  // Whatever a failed packer left under the old name is not the upload.
+  if (platform::FileExists(job.path)) EraseFile(job.path);
+  RenameFile(parked, job.path);
+  job.resultPath = job.path;
+}
+
+// Step 6: repack the work directory, or edit the kept archive in place.
+void Repack(FileJob& job) {
+  const config::ConfigRecord& cfg = config::Config;
+  const std::string delList = cfg.DelListFileName.Text();
+  const bool sameFormat = job.method == cfg.DefaultMethod;
+  const bool keep = job.topLevel && cfg.ExcludeRecompress && sameFormat;
+  if (keep) {
+    job.resultPath = job.path;
+    ApplyDeleteList(job.workDir, delList, true, job.path);
+    AddFilesAndDescription(job.workDir, true, job.path, wildcat::WildcatDescription);
+    if (ExtensionOf(job.path) == "ARJ" && ActivityDue(cfg.CommentWhen))
+      AddArchiveComment(job.resultPath, job.stamp, job.sizeAfter);
+  } else {
+    ApplyDeleteList(job.workDir, delList, false, job.path);
+    AddFilesAndDescription(job.workDir, false, job.path, wildcat::WildcatDescription);
+  }
+
+  const std::string converted = config::BaseName(job.path) + job.target;
+  if (!sameFormat && platform::FileExists(converted)) {
+    status::WriteLog("File NOT Converted because " + NameOf(job.path) + job.target + " already exists!");
+    status::ShowStatus(4, "NOT Compressed file already exists!");
+    return;
+  }
+  if (!(cfg.ExcludeRecompress && sameFormat) && ActivityDue(cfg.CompressWhen)) PackWorkDirectory(job);
+  if (job.topLevel && cfg.SelectiveScan) status::AppendLine(cfg.DidListFileName.Text(), job.resultPath);
+}
+
+// Steps 8.1 to 8.11 of a top-level file.
+void FinishTopLevel(FileJob& job) {
+  const config::ConfigRecord& cfg = config::Config;
+  if (ExtensionOf(job.resultPath) == "ZIP") {
+    AddArchiveComment(job.resultPath, job.stamp, job.sizeAfter);
+    // The comment makes the archive longer; the board records its real size.
+    SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
+  }
+
+  // A repack that succeeds does not make an infected or unscanned upload
+  // sound, nor one that held archives nested too deep to be looked into.
+  if (job.scanFailed || NestingLimitHit) job.failed = true;
+  if (cfg.RejectBasis == RejectByAge && status::FileAgeDays(job.stamp) > cfg.MaxAgeDays) {
+    status::ShowStatus(0, "FAILED: Older than " + std::to_string(cfg.MaxAgeDays) + " days!");
+    status::WriteLog(status::FileNamePart(job.resultPath) + " " + status::LastStatusText);
+    job.failed = true;
+  }
+  if (cfg.RejectBasis == RejectByDate && status::FileDateBefore(job.stamp)) {
+    status::ShowStatus(0, "FAILED: Older than " + ShortDate(cfg.OldestDate) + "!");
+    status::WriteLog(status::FileNamePart(job.resultPath) + " " + status::LastStatusText);
+    job.failed = true;
+  }
+
+  if (job.failed) {
+    // After a conversion the upload lies under its new name; the old one is gone.
+    const std::string failedFile = platform::FileExists(job.resultPath) ? job.resultPath : job.path;
+    DisposeFailedFile(failedFile, job.resultPath);
+  } else {
+    status::WriteLog(status::FileNamePart(job.resultPath) + " OK! " + status::FileAgeText(job.stamp));
+  }
+
+  if (HasState(WildcatConfigLoaded)) status::ShowStatus(7, status::LastStatusText);
+  if (wildcat::UpdateWildcatFile(status::FileNamePart(job.path), status::FileNamePart(job.resultPath), true,
+                                 ToLongint(job.sizeAfter), job.stamp, job.description, job.failed,
+                                 job.resultPath)) {
+    status::LastStatusText = "Wildcat Updated Successfully!";
+    status::ShowStatus(7, status::LastStatusText);
+    status::WriteLog("  WC! DESC: " + wildcat::WildcatDescription);
+  }
+  if (wildcat::LastIsamError != 0 && wildcat::LastIsamError != IsamKeyNotFound)
+    status::WriteLog("    * Filer Error: " + std::to_string(wildcat::LastIsamError));
+
+  if (RunMode == Upload && cfg.WriteActivityLog)
+    status::AppendLine(status::ActivityFileName(), "      # Checked by " + std::string(status::ProductName) + " " +
+                                                       std::string(status::VersionText));
+  if (DeferredToEvent) status::AppendLine(FileListName, job.path);
+
+  status::FilesProcessed = static_cast<uint16_t>(status::FilesProcessed + 1);
+  status::BytesBefore += ToLongint(job.size);
+  status::BytesAfter += ToLongint(job.sizeAfter);
+  status::ShowStatus(0, status::LastStatusText);
+}
+
+}  // namespace
+
+void ProcessFile(std::string_view givenPath) {
+  const config::ConfigRecord& cfg = config::Config;
+  FileJob job;
+  job.topLevel = NestingLevel == 0;
+  wildcat::LastIsamError = 0;
+  job.target = DefaultTarget();
+
+  job.path = platform::Cut(givenPath, PathLength);
+  if (!HasDirectory(job.path) && platform::FileExists(job.path))
+    job.path = platform::Cut(WithBackslash(platform::CurrentDirectory()) + job.path, PathLength);
+  job.resultPath = job.path;
+
+  if (!GetFileStamp(job.path, job.stamp, job.size) || job.size == 0) return;
+  job.sizeAfter = job.size;
+  job.dottedExtension = "." + ExtensionOf(job.path);
+  job.method = config::FindMethod(job.dottedExtension);
+
+  if (job.topLevel && !TopLevelChecks(job)) return;
+
+  const uint32_t ownStamp = job.stamp;
+  bool extracted = false;
+  const bool archive = config::ArchiveMethods.Contains(job.method);
+  if (archive)
+    UnpackArchive(job, extracted);
+  else
+    HandleOtherFile(job);
+
+  if (job.recompress && cfg.DefaultMethod != config::MethodNone) Repack(job);
+
+  if (!job.workDir.empty()) ClearWorkDirectory(job.workDir, job.stamp);
+  // No member stamp collected: the archive keeps the stamp it had.
+  if (archive && job.topLevel &&
+      (!extracted || (cfg.TimeStampOption == TimeStampOldest && job.stamp == OldestStart) ||
+       (cfg.TimeStampOption == TimeStampYoungest && job.stamp == YoungestStart)))
+    job.stamp = ownStamp;
+  SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
+
+  if (!job.topLevel) return;
+  FinishTopLevel(job);
+}
+
+}  // namespace app

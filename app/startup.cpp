@@ -1,0 +1,58 @@
+#include "app/startup.h"
+
+#include "app/command_line.h"
+#include "app/exit_handler.h"
+#include "app/run_drivers.h"
+#include "app/run_state.h"
+#include "config/utility_startup.h"
+#include "exec/run_program.h"
+#include "platform/exit_path.h"
+#include "platform/dos_fs.h"
+#include "status/log_blocks.h"
+#include "status/log_file.h"
+#include "status/status_screen.h"
+#include "wildcat/door_sys.h"
+#include "wildcat/makewild_reader.h"
+
+namespace app {
+
+namespace {
+
+constexpr int TerminationGraceSeconds = 5;
+
+void Dispatch() {
+  if (RunMode != Event) {
+    std::string dir, pattern;
+    SplitFileSpec(FileSpec, dir, pattern);
+    ProcessDirectory(dir, pattern);
+  } else if (platform::FileExists(FileListName)) {
+    ProcessFileList();
+  }
+}
+
+}  // namespace
+
+int RunVeltrane(const std::vector<std::string>& parameters) {
+  config::UtilityStartup();
+  InstallExitHandler();
+  // Runs before the exit handler: a child still running is stopped before
+  // the verdict is written and the delay waited out.
+  exec::InstallRunnerCleanup();
+  // A termination signal ends the run at the next file, while a child runs
+  // or instead of a database retry, so the exit handler does not run inside
+  // a signal handler.
+  platform::DeferTerminationSignals(TerminationGraceSeconds);
+  wildcat::ReadMakeWild();
+  status::DrawStatusScreen();
+  ParseCommandLine(parameters);
+  // An interactive start without a file name gets the run screen; until the
+  // board has one, such a run processes nothing and ends normally.
+  status::OpenLog();
+  status::WriteLogHeader();
+  if (!wildcat::MakeWildFault.empty()) status::WriteLog(wildcat::MakeWildFault);
+  wildcat::ReadDoorSys();
+  Dispatch();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#include "app/virus_scan.h"
+
+#include "app/activity_due.h"
+#include "app/run_state.h"
+#include "config/companion_names.h"
+#include "config/config_record.h"
+#include "exec/run_program.h"
+#include "platform/dos_fs.h"
+#include "status/log_file.h"
+#include "status/scan_report.h"
+#include "status/status_screen.h"
+
+namespace app {
+
+namespace {
+constexpr int ScanClean = 0;
+constexpr int ScanVirus = 1;
+constexpr int ScanAbnormal = 2;
+}  // namespace
+
+std::string ScanReportName() { return config::CompanionName(".RPT"); }
+
+void ScanForViruses(std::string_view target, bool& failed) {
+  failed = false;
+  const config::ConfigRecord& c = config::Config;
+  if (!ActivityDue(c.ScanWhen) || !c.VirusScanEnabled) return;
+  status::ShowStatus(2, status::LastStatusText);
+
+  const std::string program = c.ScanCommand.Program.Text();
+  const std::string report = ScanReportName();
+  std::string arguments = std::string(target) + " " + c.ScanCommand.Switches.Text();
+  if (program == "SCAN.EXE") arguments += " /REPORT " + report;
+  exec::RunProgram(program, arguments);
+
+  status::DrawStatusScreen();
+  const int code = exec::LastExitStatus() & 0xFF;
+  if (exec::ProgramNotFound == 0) {
+    switch (code) {
+      case ScanClean: status::ShowStatus(2, "Virus Scan Successful!"); break;
+      case ScanVirus:
+        status::ShowStatus(2, "** VIRUS DETECTED! **" + AlarmBells);
+        RunResult = FileFailed;
+        status::WriteLog("** VIRUS DETECTED! **" + AlarmBells);
+        status::ReadScanReport(report);
+        failed = true;
+        break;
+      case ScanAbnormal:
+        status::ShowStatus(2, "SCAN: Abnormal termination!");
+        status::WriteLog(" SCAN Abnormal termination! Error Code: " + std::to_string(code));
+        if (RunResult == NothingFailed) RunResult = ScannerAbnormal;
+        failed = true;
+        break;
+      default: break;  // other codes of other scanners pass
+    }
+  }
+  if (platform::FileExists(report)) platform::EraseFile(report);
+  if (exec::ProgramNotFound != 0) failed = true;
+}
+
+}  // namespace app
+

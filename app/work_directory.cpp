@@ -1,0 +1,110 @@
+#include "app/work_directory.h"
+
+#include <cctype>
+#include <vector>
+
+#include "config/config_record.h"
+#include "config/utility_startup.h"
+#include "platform/clock.h"
+#include "platform/dos_fs.h"
+#include "status/status_screen.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint8_t TimeStampOldest = 1;
+constexpr uint8_t TimeStampYoungest = 2;
+constexpr uint8_t PlainFiles = platform::AttrReadOnly | platform::AttrHidden | platform::AttrSystem |
+                               platform::AttrArchive;
+constexpr int MaxPasses = 16;
+constexpr uint8_t AllEntries = PlainFiles | platform::AttrDirectory;
+
+// The configured work drive, or the current drive when none is mapped.
+char WorkDriveLetter() {
+  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(config::Config.WorkDrive)));
+  if (letter >= 'A' && letter <= 'Z' && !platform::DriveRoot(letter).empty()) return letter;
+  std::string current = platform::CurrentDirectory();
+  return current.empty() ? 'C' : current[0];
+}
+
+std::string WithoutTrailingBackslash(std::string_view dir) {
+  std::string d(dir);
+  while (d.size() > 3 && d.back() == '\\') d.pop_back();
+  return d;
+}
+
+// Leaves the tree's folders before removing one, as DOS cannot remove the
+// current directory, and comes back to the start-up directory afterwards.
+void RemoveFolder(const std::string& dir) {
+  if (dir.size() >= 2 && dir[1] == ':') platform::ChangeDirectory(dir.substr(0, 2) + "\\");
+  platform::RemoveDirectory(dir);
+  platform::ChangeDirectory(config::StartDirectory);
+}
+
+}  // namespace
+
+std::string WorkDirectoryName(int hour, int minute, int second) {
+  return "x" + std::to_string(1000 * hour + 10 * minute + second) + "x";
+}
+
+std::string MakeWorkDirectory() {
+  platform::LocalTime now = platform::Now();
+  const std::string base = WorkDirectoryName(now.hour, now.minute, now.second);
+  const std::string root = std::string(1, WorkDriveLetter()) + ":\\";
+  // The time of day repeats within a second and across minutes, and an
+  // archive inside an archive needs a second folder while the first is in
+  // use, so a name already present (from this run, another node or an
+  // aborted run) is never shared: the next free variant is taken instead.
+  // Creation itself is the test, so two processes cannot both get one name.
+  std::vector<std::string> names{base};
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(base + c);
+  for (int n = 1; n <= 999; ++n) names.push_back(base + "." + std::to_string(n));
+  for (const std::string& name : names) {
+    const std::string path = root + name;
+    if (platform::FileExists(path) || platform::DirectoryExists(path)) continue;
+    if (platform::MakeDirectory(path) == platform::DosOk) return path;
+  }
+  return "";
+}
+
+void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
+  if (dir.empty()) return;
+  status::ShowStatus(5, status::LastStatusText);
+  const std::string d = WithoutTrailingBackslash(dir);
+  const uint8_t option = config::Config.TimeStampOption;
+
+  // Names that differ only in case appear under aliases that change once
+  // one of them is gone, so the folder is searched again until it is empty
+  // or a whole pass removes nothing.
+  std::vector<platform::DirEntry> entries;
+  for (int pass = 0; pass < MaxPasses; ++pass) {
+    bool removed = false;
+    platform::FindFiles(d + "\\*.*", PlainFiles, entries);
+    for (const platform::DirEntry& e : entries) {
+      if ((e.attr & platform::AttrDirectory) != 0) continue;
+      const auto fileTime = static_cast<int32_t>(e.stamp);
+      if (option == TimeStampYoungest && fileTime > static_cast<int32_t>(stamp)) stamp = e.stamp;
+      if (option == TimeStampOldest && fileTime < static_cast<int32_t>(stamp)) stamp = e.stamp;
+      if (platform::EraseFile(d + "\\" + e.name) == platform::DosOk) removed = true;
+    }
+    if (!removed) break;
+  }
+
+  // Every subfolder goes, hidden and read-only ones too: a folder left
+  // behind would keep the work directory on the drive for good.
+  for (int pass = 0; pass < MaxPasses; ++pass) {
+    bool removed = false;
+    platform::FindFiles(d + "\\*.*", AllEntries, entries);
+    for (const platform::DirEntry& e : entries) {
+      if ((e.attr & platform::AttrDirectory) == 0) continue;
+      ClearWorkDirectory(d + "\\" + e.name + "\\", stamp);
+      RemoveFolder(d + "\\" + e.name);
+      removed = removed || !platform::DirectoryExists(d + "\\" + e.name);
+    }
+    if (!removed) break;
+  }
+  RemoveFolder(d);
+}
+
+}  // namespace app

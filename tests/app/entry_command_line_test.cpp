@@ -1,0 +1,218 @@
+// The command-line switches applied over the configuration in memory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/run_state.h"
+#include "app/virus_scan.h"
+#include "config/config_record.h"
+#include "config/methods.h"
+#include "platform/clock.h"
+#include "platform/dos_fs.h"
+#include "status/status_screen.h"
+#include "wildcat/wildcat_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using config::Config;
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Config;
+    savedCwd_ = fs::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    host_ = fs::path(::testing::TempDir()) / ("entry_cl_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(host_);
+    fs::create_directories(host_ / "logs");
+    fs::create_directories(host_ / "failed");
+    std::ofstream(host_ / "list.txt") << "C:\\X.ZIP\r\n";
+    std::ofstream(host_ / "del.lst") << "ADVERT.TXT\r\n";
+    std::ofstream(host_ / "comment.txt") << "Our board\r\n";
+    host_ = fs::canonical(host_);
+    platform::SetDriveMap("T=" + host_.string() + ";W=" + host_.string());
+    ASSERT_EQ(platform::ChangeDirectory("T:\\"), platform::DosOk);
+    Reset();
+    platform::SetTestTicks(5000);  // the timer cases read remaining ticks
+    Config = config::ConfigRecord{};
+    Config.DefaultMethod = config::MethodZip;
+    Config.LogFileName = "T:\\VELTRANE.LOG";
+    Config.DelListFileName = "T:\\OLD.DEL";
+    Config.CommentFileName = "T:\\OLD.CMT";
+    Config.RelocatePath = "T:\\OLD";
+    Config.FailedDisposition = 3;
+    Config.WorkDrive = 'T';
+    Config.TimeStampOption = 0;
+    Config.ImageWhen = config::WhenNever;
+    Config.WriteDescWhen = config::WhenNever;
+    Config.ReadDescWhen = config::WhenNever;
+  }
+  void TearDown() override {
+    Config = saved_;
+    Reset();
+    platform::ClearTestTicks();
+    fs::current_path(savedCwd_);
+    fs::remove_all(host_);
+  }
+  static void Reset() {
+    app::RunMode = app::Interactive;
+    app::RunOptions = 0;
+    app::FileSpec.clear();
+    app::FileListName = "T:\\VELTRANE.LST";
+    app::AlarmBells = std::string(5, '\a');
+    wildcat::NodeOverride = 0;
+    status::LastStatusText.clear();
+  }
+
+  fs::path host_;
+  fs::path savedCwd_;
+  config::ConfigRecord saved_;
+};
+
+struct SwitchCase {
+  std::vector<std::string> parameters;
+  std::function<bool()> holds;
+  const char* message;  // the status message the parser leaves, "" for none
+};
+
+TEST_F(CommandLineTest, EverySwitchOfTheTable) {
+  const std::vector<SwitchCase> cases = {
+      {{"-A30"}, [] { return Config.MaxAgeDays == 30 && Config.RejectBasis == 1; }, ""},
+      {{"-AX"}, [] { return Config.MaxAgeDays == 0 && Config.RejectBasis == 2; }, ""},
+      {{"-A"}, [] { return Config.RejectBasis == 2; }, ""},
+      {{"-B-"}, [] { return Config.DisplayToCaller; }, ""},
+      {{"-B"}, [] { return !Config.DisplayToCaller; }, ""},
+      {{"-CZOO"}, [] { return Config.DefaultMethod == config::MethodZoo; }, ""},
+      {{"-CARJ"}, [] { return Config.DefaultMethod == config::MethodArj; }, ""},
+      {{"-CEXE"}, [] { return Config.DefaultMethod == config::MethodZip; }, ""},
+      {{"-cnone"}, [] { return Config.DefaultMethod == config::MethodNone; }, ""},
+      {{"-D"}, [] { return Config.SelectiveScan; }, ""},
+      {{"-E"}, [] { return Config.CompressNonCompressed; }, ""},
+      {{"-X"}, [] { return Config.ExcludeRecompress; }, ""},
+      {{"-F"}, [] { return app::RunMode == app::Event && app::FileListName == "T:\\VELTRANE.LST"; }, ""},
+      {{"-Flist.txt"},
+       [] { return app::RunMode == app::Interactive && app::FileListName == "LIST.TXT" && Config.VirusScanEnabled; },
+       ""},
+      {{"-FNOLIST.TXT"},
+       [] { return app::FileListName == "T:\\VELTRANE.LST" && !Config.VirusScanEnabled; },
+       "NOLIST.TXT does not exists!"},
+      {{"-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == app::Interactive; }, ""},
+      {{"-F", "-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == config::WhenEventBatch; }, ""},
+      {{"-GL", "-F"}, [] { return Config.ImageWhen == app::Interactive && app::RunMode == app::Event; }, ""},
+      {{"-GT"}, [] { return Config.GifTestSelect && !Config.GifLiteSelect; }, ""},
+      {{"-G2"}, [] { return Config.GifToJpgSelect && !Config.GifLiteSelect; }, ""},
+      {{"-GJ"}, [] { return Config.JpgToGifSelect && !Config.GifLiteSelect; }, ""},
+      {{"-G"}, [] { return Config.GifLiteSelect; }, ""},
+      {{"-Jdel.lst"}, [] { return Config.DelListFileName == "DEL.LST"; }, ""},
+      {{"-JNONE.LST"}, [] { return Config.DelListFileName == "T:\\OLD.DEL"; }, "NONE.LST does not exists!"},
+      {{"-KH"}, [] { return Config.FlowControl == 1; }, ""},
+      {{"-KS"}, [] { return Config.FlowControl == 2; }, ""},
+      {{"-KX"}, [] { return Config.FlowControl == 0; }, ""},
+      {{"-LT:\\LOGS\\RUN.LOG"}, [] { return Config.LogFileName == "T:\\LOGS\\RUN.LOG"; }, ""},
+      {{"-LRUN.LOG"}, [] { return Config.LogFileName == "RUN.LOG"; }, ""},
+      {{"-LT:\\NOWHERE\\RUN.LOG"},
+       [] { return Config.LogFileName == "T:\\VELTRANE.LOG"; },
+       "T:\\NOWHERE directory does not exist!"},
+      {{"-M1440"}, [] { return app::HasOption(app::MinuteTimerOn) && app::MinuteTimer.RemainingTicks() == platform::TicksPerDay; }, ""},
+      {{"-M10"}, [] { return app::HasOption(app::MinuteTimerOn) && app::MinuteTimer.RemainingSeconds() == 600; }, ""},
+      {{"-M10", "-M1441"}, [] { return !app::HasOption(app::MinuteTimerOn); }, ""},
+      {{"-M10", "-MX"}, [] { return !app::HasOption(app::MinuteTimerOn); }, ""},
+      {{"-N7"}, [] { return wildcat::NodeOverride == 7; }, ""},
+      {{"-N7", "-NX"}, [] { return wildcat::NodeOverride == 0; }, ""},
+      {{"-Q"}, [] { return app::AlarmBells.empty(); }, ""},
+      {{"-RT:\\FAILED"}, [] { return Config.FailedDisposition == 0 && Config.RelocatePath == "T:\\FAILED"; }, ""},
+      {{"-RT:\\MISSING"},
+       [] { return Config.FailedDisposition == 3 && Config.RelocatePath == "T:\\OLD"; },
+       "T:\\MISSING directory does not exist!"},
+      {{"-R"}, [] { return Config.FailedDisposition == 3; }, ""},
+      {{"-S"}, [] { return app::HasOption(app::SubDirectories); }, ""},
+      {{"-TC"}, [] { return Config.TimeStampOption == 3 && !Config.UpdateWildcatDate; }, ""},
+      {{"-TOW"}, [] { return Config.TimeStampOption == 1 && Config.UpdateWildcatDate; }, ""},
+      {{"-TY"}, [] { return Config.TimeStampOption == 2; }, ""},
+      {{"-TC", "-TK"}, [] { return Config.TimeStampOption == 0; }, ""},
+      {{"-TXW"}, [] { return Config.TimeStampOption == 0 && Config.UpdateWildcatDate; }, ""},
+      {{"-VON"}, [] { return Config.VirusScanEnabled; }, ""},
+      {{"-VON", "-VOFF"}, [] { return !Config.VirusScanEnabled; }, ""},
+      {{"-VON", "-VMAYBE"}, [] { return Config.VirusScanEnabled; }, ""},
+      {{"-WW"}, [] { return Config.WorkDrive == 'W'; }, ""},
+      {{"-WQ"}, [] { return Config.WorkDrive == 'T'; }, ""},
+      {{"-Y"}, [] { return Config.WriteDescWhen == app::Interactive && Config.ReadDescWhen == app::Interactive; }, ""},
+      {{"-F", "-YW"}, [] { return Config.WriteDescWhen == 1 && Config.ReadDescWhen == config::WhenNever; }, ""},
+      {{"-F", "-YR"}, [] { return Config.ReadDescWhen == 1 && Config.WriteDescWhen == config::WhenNever; }, ""},
+      {{"-YQ"}, [] { return Config.WriteDescWhen == config::WhenNever && Config.ReadDescWhen == config::WhenNever; }, ""},
+      {{"-Z"}, [] { return Config.CommentFileName.Empty(); }, ""},
+      {{"-Zcomment.txt"}, [] { return Config.CommentFileName == "COMMENT.TXT"; }, ""},
+      {{"-ZGONE.TXT"}, [] { return Config.CommentFileName.Empty(); }, "GONE.TXT file does not exist!"},
+      {{"/D", "/S"}, [] { return Config.SelectiveScan && app::HasOption(app::SubDirectories); }, ""},
+      {{"-D-", "-E-", "-X-"},
+       [] { return !Config.SelectiveScan && !Config.CompressNonCompressed && !Config.ExcludeRecompress; },
+       ""},
+      {{"-H", "-I", "-O", "-P", "-U", "-!", "-", "/"}, [] { return app::FileSpec.empty(); }, ""},
+      {{"*.zip"}, [] { return app::FileSpec == "*.ZIP"; }, ""},
+      {{"A.ZIP", "c:\\up\\b.arj"}, [] { return app::FileSpec == "C:\\UP\\B.ARJ"; }, ""},
+      {{std::string(80, 'n')}, [] { return app::FileSpec == std::string(67, 'N'); }, ""},
+  };
+  const config::ConfigRecord start = Config;
+  for (const SwitchCase& c : cases) {
+    std::string shown;
+    for (const std::string& p : c.parameters) shown += p + " ";
+    Config = start;
+    Reset();
+    app::ParseCommandLine(c.parameters);
+    EXPECT_TRUE(c.holds()) << shown;
+    EXPECT_EQ(status::LastStatusText, c.message) << shown;
+  }
+}
+
+TEST_F(CommandLineTest, HostPathsBecomeDosPaths) {
+  app::ParseCommandLine({(host_ / "logs" / "*.zip").string(), "-L" + (host_ / "logs" / "run.log").string(),
+                         "-F" + (host_ / "list.txt").string(), "-R" + (host_ / "failed").string()});
+  EXPECT_EQ(app::FileSpec, "T:\\LOGS\\*.ZIP");
+  EXPECT_EQ(Config.LogFileName, "T:\\LOGS\\RUN.LOG");
+  EXPECT_EQ(app::FileListName, "T:\\LIST.TXT");
+  EXPECT_EQ(Config.RelocatePath, "T:\\FAILED");
+  EXPECT_EQ(status::LastStatusText, "");
+}
+
+TEST_F(CommandLineTest, HostPathOnNoDriveIsRefused) {
+  Config.LogFileName = "T:\\VELTRANE.LOG";
+  app::ParseCommandLine({"A.ZIP", "/nowhere/at/all/*.zip", "-L/nowhere/at/all.log"});
+  EXPECT_EQ(app::FileSpec, "A.ZIP");
+  EXPECT_EQ(Config.LogFileName, "T:\\VELTRANE.LOG");
+  EXPECT_EQ(status::LastStatusText, "/nowhere/at/all.log is on no drive!");
+}
+
+TEST_F(CommandLineTest, LongArgumentsAreCutToTheirFields) {
+  const std::string deep = "T:\\" + std::string(30, 'D') + "\\" + std::string(30, 'E');
+  fs::create_directories(host_ / std::string(30, 'D') / std::string(30, 'E'));
+  app::ParseCommandLine({"-R" + deep});
+  EXPECT_EQ(Config.RelocatePath, deep.substr(0, 40));
+}
+
+TEST_F(CommandLineTest, ZeroMinuteTimerRunsOutAfterOneTick) {
+  platform::SetTestTicks(1000);
+  app::ParseCommandLine({"-M0"});
+  ASSERT_TRUE(app::HasOption(app::MinuteTimerOn));
+  EXPECT_FALSE(app::MinuteTimer.Expired());
+  platform::SetTestTicks(1001);
+  EXPECT_TRUE(app::MinuteTimer.Expired());
+}
+
+TEST(ParseNumberTest, DigitsOnlyAndInRange) {
+  int32_t v = -1;
+  EXPECT_TRUE(app::ParseNumber("0", v));
+  EXPECT_EQ(v, 0);
+  EXPECT_TRUE(app::ParseNumber("2147483647", v));
+  EXPECT_EQ(v, 2147483647);
+  for (const char* bad : {"", "-5", "+5", " 5", "5 ", "2147483648", "99999999999", "1e3", "0x10"})
+    EXPECT_FALSE(app::ParseNumber(bad, v)) << bad;
+}
+
+}  // namespace
