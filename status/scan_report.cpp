@@ -4,6 +4,7 @@
 
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
+#include "platform/pstring.h"
 #include "status/activity_file.h"
 #include "status/append_line.h"
 #include "status/log_file.h"
@@ -16,9 +17,11 @@ namespace {
 
 constexpr size_t ReportBufferSize = 8192;
 constexpr size_t ReportLineLength = 80;
+// Enough for any host path the scanner may name; longer lines are cut here.
+constexpr size_t ReportLineCap = 1024;
 
 // Lines of a DOS text file: ended by CR LF, a lone LF or a lone CR; a Ctrl-Z
-// ends the text. Each line keeps only its first 80 characters.
+// ends the text.
 class ReportReader {
  public:
   explicit ReportReader(platform::DosFile& file) : file_(file) {}
@@ -35,7 +38,7 @@ class ReportReader {
         if (PeekByte() == '\n') NextByte();
         return true;
       }
-      if (line.size() < ReportLineLength) line.push_back(static_cast<char>(c));
+      if (line.size() < ReportLineCap) line.push_back(static_cast<char>(c));
     }
   }
 
@@ -67,6 +70,14 @@ class ReportReader {
   bool ended_ = false;
 };
 
+// The scanner runs on the host and names files by their host paths; the log
+// and the board's activity file speak DOS paths. Then the first 80 characters.
+std::string ReportLine(const std::string& line) {
+  std::string dos;
+  if (!line.empty() && line.front() == '/' && platform::HostToDos(line, dos)) return platform::Cut(dos, ReportLineLength);
+  return platform::Cut(line, ReportLineLength);
+}
+
 }  // namespace
 
 void ReadScanReport(std::string_view reportName) {
@@ -75,8 +86,9 @@ void ReadScanReport(std::string_view reportName) {
   if (file.Open(reportName, platform::OpenMode::Read) != platform::DosOk) return;
   ReportReader reader(file);
   std::string previous;
-  std::string line;
-  while (reader.NextLine(line)) {
+  std::string raw;
+  while (reader.NextLine(raw)) {
+    const std::string line = ReportLine(raw);
     if (line.find("  Found") != std::string::npos) {
       // The line before a finding usually names the file it is in.
       WriteLog(previous);

@@ -217,6 +217,17 @@ TEST_F(ScanReportTest, AFindingOnTheFirstLineLogsAnEmptyLineFirst) {
   EXPECT_EQ(LogAfterClose(), "\r\n  Found Stoned\r\n");
 }
 
+TEST_F(ScanReportTest, HostPathsOfTheScannerAreLoggedAsDosPaths) {
+  // The scanner names files by host paths, longer than a report line may be.
+  const std::string deep = std::string(90, 'd');
+  std::filesystem::create_directories(hostDir_ / "WORK" / deep);
+  const std::string host = (hostDir_ / "WORK" / deep / "tool.com").string();
+  WriteHost("VELTRANE.RPT", host + "\r\n  Found Jerusalem\r\n");
+  status::ReadScanReport("T:\\VELTRANE.RPT");
+  const std::string dos = "T:\\WORK\\" + std::string(90, 'D') + "\\TOOL.COM";
+  EXPECT_EQ(LogAfterClose(), dos.substr(0, 80) + "\r\n  Found Jerusalem\r\n");
+}
+
 TEST_F(ScanReportTest, LinesAreReadAsTheirFirst80Characters) {
   const std::string lateFinding = std::string(79, 'a') + "  Found Late";  // beyond column 80
   const std::string longFinding = "  Found " + std::string(100, 'b');
