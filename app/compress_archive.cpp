@@ -2,7 +2,6 @@
 
 #include "app/file_helpers.h"
 #include "app/run_state.h"
-#include "config/companion_names.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
@@ -39,7 +38,7 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   failed = false;
   compressedOk = false;
   const std::string extension = method <= config::MethodCount ? std::string(config::MethodTable[method]) : "";
-  newPath = config::BaseName(path) + extension;
+  newPath = StemPath(path) + extension;
   status::ShowStatus(4, status::LastStatusText);
 
   const config::CommandEntry* command = CompressCommandFor(method);

@@ -3,7 +3,6 @@
 
 #include "app/file_helpers.h"
 #include "app/run_state.h"
-#include "config/companion_names.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "status/append_line.h"
@@ -22,7 +21,7 @@ void DisposeFailedFile(std::string_view path, std::string& resultPath) {
   // result always name the place where the file really is.
   switch (cfg.FailedDisposition) {
     case DisposeRename: {
-      std::string renamed = config::BaseName(path) + ".BAD";
+      std::string renamed = StemPath(path) + ".BAD";
       RenameFile(path, renamed);
       if (!platform::FileExists(path) && platform::FileExists(renamed)) {
         resultPath = renamed;

@@ -29,6 +29,12 @@ std::string WithBackslash(std::string_view directory) {
   return dir;
 }
 
+std::string StemPath(std::string_view path) {
+  const size_t name = path.find_last_of("\\:");
+  const size_t start = name == std::string_view::npos ? 0 : name + 1;
+  return std::string(path.substr(0, path.find('.', start)));
+}
+
 void RenameFile(std::string_view oldPath, std::string_view newPath) {
   (void)platform::RenameFile(oldPath, newPath);
 }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/activity_due.h"
+#include "app/file_helpers.h"
 #include "app/run_state.h"
 #include "app/text_lines.h"
-#include "config/companion_names.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
@@ -44,7 +44,7 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
   const std::string remembered = platform::CurrentDirectory();
   const std::string folder = status::DirectoryPart(path);
   if (!folder.empty()) platform::ChangeDirectory(folder);
-  const std::string base = config::BaseName(path);
+  const std::string base = StemPath(path);
   std::string current(path);
 
   if (c.JpgToGifSelect && ExtensionOf(current) == "JPG") {

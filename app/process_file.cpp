@@ -25,7 +25,6 @@
 #include "app/teledisk.h"
 #include "app/virus_scan.h"
 #include "app/work_directory.h"
-#include "config/companion_names.h"
 #include "config/config_record.h"
 #include "config/day_number.h"
 #include "config/methods.h"
@@ -241,7 +240,7 @@ void HandleOtherFile(FileJob& job) {
 // packed, and comes back when packing fails.
 void PackWorkDirectory(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
-  const std::string parked = config::BaseName(job.path) + ".$$$";
+  const std::string parked = StemPath(job.path) + ".$$$";
   RenameFile(job.path, parked);
   if (platform::FileExists(job.path) || !platform::FileExists(parked)) {
     // The file could not be set aside (a ".$$$" of that name exists): packing
@@ -278,7 +277,7 @@ void Repack(FileJob& job) {
     AddFilesAndDescription(job.workDir, false, job.path, wildcat::WildcatDescription);
   }
 
-  const std::string converted = config::BaseName(job.path) + job.target;
+  const std::string converted = StemPath(job.path) + job.target;
   if (!sameFormat && platform::FileExists(converted)) {
     status::WriteLog("File NOT Converted because " + NameOf(job.path) + job.target + " already exists!");
     status::ShowStatus(4, "NOT Compressed file already exists!");

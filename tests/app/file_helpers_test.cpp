@@ -27,6 +27,18 @@ TEST_F(FileHelpersTest, RenameNeverReplacesAndIgnoresErrors) {
   EXPECT_FALSE(fs::exists(Host("T:\\UP\\FOO.$$$")));
 }
 
+TEST(StemPathTest, CutsOnlyTheFileNameAtItsFirstDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\UP\\FOO.ARJ", "C:\\UP\\FOO"},
+      {"C:\\WC5.0\\UP\\FOO.ARJ", "C:\\WC5.0\\UP\\FOO"},  // a dotted folder stays whole
+      {"C:\\UP\\FOO.TAR.GZ", "C:\\UP\\FOO"},
+      {"C:\\UP.V2\\README", "C:\\UP.V2\\README"},
+      {"C:FOO.ZIP", "C:FOO"},
+      {"FOO.ZIP", "FOO"},
+  };
+  for (const auto& [path, stem] : cases) EXPECT_EQ(app::StemPath(path), stem) << path;
+}
+
 TEST_F(FileHelpersTest, CopyKeepsContentStampAndAttributes) {
   std::string big(3 * 4096 + 17, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
