@@ -26,16 +26,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string letters;
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (args.empty() && IsSwitch(a)) {
-      letters += SwitchText(a);
-    } else {
-      args.push_back(a);
-    }
-  }
+  auto [letters, args] = SplitLeadingSwitches(argc, argv);
   if (args.empty()) return Usage();
   if (letters == "D") {
     if (args.size() < 2) return Usage();

@@ -36,4 +36,17 @@ std::string Upper(std::string_view text) {
 
 std::string SwitchText(const std::string& arg) { return arg.size() < 2 ? std::string{} : Upper(arg.substr(1)); }
 
+LeadingSwitches SplitLeadingSwitches(int argc, char** argv) {
+  LeadingSwitches line;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (line.args.empty() && IsSwitch(a)) {
+      line.letters += SwitchText(a);
+    } else {
+      line.args.push_back(a);
+    }
+  }
+  return line;
+}
+
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace toolkit {
 
@@ -18,6 +19,14 @@ bool IsSwitch(const std::string& arg);
 
 // The switch's letters after its '-' or '/', upper-cased.
 std::string SwitchText(const std::string& arg);
+
+// A command line split into the letters of its leading switches, in order
+// and upper-cased, and the arguments from the first non-switch on.
+struct LeadingSwitches {
+  std::string letters;
+  std::vector<std::string> args;
+};
+LeadingSwitches SplitLeadingSwitches(int argc, char** argv);
 
 // The text upper-cased (command words are case-insensitive).
 std::string Upper(std::string_view text);
