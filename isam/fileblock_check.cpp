@@ -92,7 +92,9 @@ class Checker {
     report_.treeHeight[i] = leafDepth_ < 0 ? 0 : leafDepth_;
     // Pages the file does not hold were reported above.
     const int64_t held = r_.SuperPageLength() > 0 ? r_.IndexFileSize() / r_.SuperPageLength() - 1 : 0;
-    for (int32_t n = 1; n <= std::min<int64_t>(d.used, held); ++n) {
+    // Past the pages the walk met, every page is a fault: stop once the
+    // list is full, however large the file.
+    for (int32_t n = 1; n <= std::min<int64_t>(d.used, held) && report_.faults.size() <= maxFaults_; ++n) {
       if (!reached_.count(n) && !free_.count(n)) {
         Fault(what + ": page " + std::to_string(n) + " is neither in the tree nor free");
       }

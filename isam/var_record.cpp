@@ -57,8 +57,10 @@ uint16_t ReadRecord(FileBlock& fb, int32_t ref, std::span<uint8_t> buffer, size_
   size_t remaining = buffer.size();
   int32_t slot = ref;
   bool first = true;
-  // A sound chain visits every slot at most once.
-  for (int64_t steps = 0; steps <= fb.desc[0].used; ++steps) {
+  // A sound chain visits every slot at most once. Counting steps up to the
+  // header's slot count is no bound: a damaged header can claim billions.
+  std::unordered_set<int32_t> seen;
+  while (seen.insert(slot).second) {
     size_t count = 0;
     int32_t next = 0;
     if (uint16_t st = ReadPiece(fb, layout, slot, first, count, next); st != IsamOk) return st;

@@ -37,8 +37,11 @@ bool IsDosCharacter(char c) {
 
 namespace {
 
+// A name of dots only ("...") would be read as the folder itself in a DOS
+// path, so it needs an alias to be reachable at all.
 bool IsDosName(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), IsDosCharacter);
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsDosCharacter) &&
+         name.find_first_not_of('.') != std::string_view::npos;
 }
 
 // FNV-1a: the alias number depends on the host name only, so it stays the
