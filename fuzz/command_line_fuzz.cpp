@@ -1,0 +1,47 @@
+// The command line: the input split at NUL bytes into parameters, applied
+// over a fresh configuration. File arguments name real files and folders on
+// drive C: some of the time (C:\WC holds a few).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/run_state.h"
+#include "config/config_block.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_folder.h"
+#include "platform/dos_fs.h"
+#include "wildcat/wildcat_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    fuzz::Folder();
+    fuzz::WriteHostFile("WC/VELTRANE.LST", "C:\\WC\\FILES\\A.ZIP\r\n");
+    fuzz::WriteHostFile("WC/VELTRANE.DEL", "ADVERT.TXT\r\n");
+    fuzz::WriteHostFile("WC/FILES/A.ZIP", "PK");
+    platform::ChangeDirectory("C:\\WC");
+    return true;
+  }();
+  (void)ready;
+
+  std::vector<std::string> parameters(1);
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      parameters.emplace_back();
+    } else {
+      parameters.back().push_back(static_cast<char>(data[i]));
+    }
+  }
+
+  config::Config = config::StoredConfig();
+  app::RunMode = app::Upload;
+  app::RunOptions = 0;
+  app::FileSpec.clear();
+  app::FileListName.clear();
+  wildcat::NodeOverride = 0;
+  app::ParseCommandLine(parameters);
+
+  FUZZ_CHECK(app::FileSpec.size() <= 67 && app::FileListName.size() <= 67);
+  FUZZ_CHECK(config::Config.DefaultMethod <= config::MethodCount);
+  return 0;
+}

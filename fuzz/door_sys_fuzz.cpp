@@ -1,0 +1,36 @@
+// DOOR.SYS in the node's work directory: any text the board (or anything
+// else) left there.
+#include <cstdint>
+#include <string>
+
+#include "app/run_state.h"
+#include "config/config_record.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_folder.h"
+#include "status/caller_link.h"
+#include "wildcat/door_sys.h"
+#include "wildcat/wildcat_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    fuzz::Folder();
+    // No serial line here: whatever the link sends goes nowhere.
+    status::SetCallerTestSink([](std::string_view) {});
+    return true;
+  }();
+  (void)ready;
+
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (const std::string& head : wildcat::DoorSysLineHeads(text, wildcat::DoorSysGraphicsLine))
+    FUZZ_CHECK(head.size() <= 5);
+
+  fuzz::WriteHostFile("WC/wcwork/node1/DOOR.SYS", data, size);
+  config::Config.MakeWildPath = "C:\\WC\\MakeWild.Dat";
+  wildcat::NodeOverride = 1;
+  app::RunMode = app::Interactive;
+  status::CallerPort = 0;
+  wildcat::ReadDoorSys();
+  FUZZ_CHECK(app::RunMode == app::Upload && status::CallerPort <= 9);
+  status::CloseCallerLink();
+  return 0;
+}
