@@ -36,6 +36,14 @@ uint16_t AllocateSlot(FileBlock& fb, int fileNr, int32_t& n) {
   d.takenFromChain = false;
   if (d.firstFree == -1) {
     if (d.used == INT32_MAX) return IsamStructureDamaged;
+    // A header that counts more slots or pages than its file holds would
+    // put the new one far past the end: a sparse file of any size.
+    if (fileNr > 0 && d.used > fb.superPagesInUse) return IsamStructureDamaged;
+    if (fileNr == 0) {
+      int64_t size = 0;
+      if (uint16_t st = fb.data.Size(size); st != IsamOk) return st;
+      if (size < SlotPosition(fb, 0, d.used)) return IsamStructureDamaged;
+    }
     ++d.used;
     if (fileNr > 0 && d.used > fb.superPagesInUse) {
       int64_t pos = (static_cast<int64_t>(fb.superPagesInUse) + 1) * fb.superPageLength;

@@ -258,6 +258,24 @@ TEST_F(FileBlockTest, DamagedFreeChainIsReportedNotFollowed) {
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);
 }
 
+TEST_F(FileBlockTest, AHeaderCountingSlotsTheFileLacksNeverGrowsIt) {
+  // A damaged header claims a million slots in a file that holds two.
+  std::string name = Create("SPARSE", 24);
+  FileBlock* fb = OpenFileBlock(name, false, false, false, false);
+  ASSERT_NE(fb, nullptr);
+  std::array<uint8_t, 24> buf{};
+  int32_t n = 0;
+  ASSERT_EQ(AddSlot(fb, buf, n), IsamOk);
+  ASSERT_EQ(CloseFileBlock(fb), IsamOk);
+  PatchI32("SPARSE.DAT", 8, 1000000);
+  const auto size = std::filesystem::file_size(Host("SPARSE.DAT"));
+  fb = OpenFileBlock(name, false, false, false, false);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(AddSlot(fb, buf, n), IsamStructureDamaged);
+  CloseFileBlock(fb);
+  EXPECT_EQ(std::filesystem::file_size(Host("SPARSE.DAT")), size);
+}
+
 TEST_F(FileBlockTest, ReadOnlyAndUnavailableModes) {
   std::string name = Create("RO", 24, {{4, false}});
   FileBlock* fb = OpenFileBlock(name, true, false, false, false);
