@@ -97,14 +97,14 @@ class ListReader {
 
 }  // namespace
 
-void SplitFileSpec(std::string_view spec, std::string& dir, std::string& pattern) {
-  const size_t cut = spec.find_last_of("\\:");
+void SplitFileSpec(std::string_view fileSpec, std::string& dir, std::string& pattern) {
+  const size_t cut = fileSpec.find_last_of("\\:");
   if (cut == std::string_view::npos) {
     dir = WithBackslash(config::StartDirectory);
-    pattern = std::string(spec);
+    pattern = std::string(fileSpec);
   } else {
-    dir = WithBackslash(std::string(spec.substr(0, cut + 1)));
-    pattern = std::string(spec.substr(cut + 1));
+    dir = WithBackslash(std::string(fileSpec.substr(0, cut + 1)));
+    pattern = std::string(fileSpec.substr(cut + 1));
   }
 }
 

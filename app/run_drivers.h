@@ -21,6 +21,6 @@ void ProcessFileList();
 // The directory and the pattern a FileSpec stands for: its directory part
 // with a closing "\" (the start-up directory when it has none), and its
 // file-name part.
-void SplitFileSpec(std::string_view spec, std::string& dir, std::string& pattern);
+void SplitFileSpec(std::string_view fileSpec, std::string& dir, std::string& pattern);
 
 }  // namespace app

@@ -107,10 +107,10 @@ bool MakeUploads(const fs::path& stage, int count) {
 
 // The board in T:\WC with a record for every upload.
 bool MakeBoard(int count) {
-  wildcat::demo::BoardSpec spec = wildcat::demo::DemoBoard("T:\\WC");
+  wildcat::demo::BoardSpec boardLayout = wildcat::demo::DemoBoard("T:\\WC");
   for (int i = 0; i < count; ++i)
-    spec.files.push_back(wildcat::demo::MakeFileRecord(UploadName(i), 1, 30000, 1993, 1, 1, 0, "Benchmark upload"));
-  if (wildcat::demo::MakeBoard("T:\\WC", spec) != 0) return false;
+    boardLayout.files.push_back(wildcat::demo::MakeFileRecord(UploadName(i), 1, 30000, 1993, 1, 1, 0, "Benchmark upload"));
+  if (wildcat::demo::MakeBoard("T:\\WC", boardLayout) != 0) return false;
   if (platform::ChangeDirectory("T:\\WC") != platform::DosOk) return false;
   wildcat::ReadMakeWild();
   return app::HasState(app::WildcatConfigLoaded);

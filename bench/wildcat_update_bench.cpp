@@ -82,16 +82,16 @@ bool MakeCache(const fs::path& cache, const std::vector<wildcat::WildcatFileReco
   fs::remove_all(cache);
   fs::create_directories(cache / "t");
   platform::SetDriveMap("T=" + (cache / "t").string());
-  wildcat::demo::BoardSpec spec;
-  spec.makeWild = BoardRecord(0, 0);
-  for (uint16_t area = 1; area <= bench::AreaCount; ++area) spec.areas.push_back({bench::AreaFolder(BoardDir, area)});
-  spec.autoNode = {1};
-  spec.nodes = {wildcat::demo::NodeSpec{1, false}};
-  spec.files = files;
+  wildcat::demo::BoardSpec boardLayout;
+  boardLayout.makeWild = BoardRecord(0, 0);
+  for (uint16_t area = 1; area <= bench::AreaCount; ++area) boardLayout.areas.push_back({bench::AreaFolder(BoardDir, area)});
+  boardLayout.autoNode = {1};
+  boardLayout.nodes = {wildcat::demo::NodeSpec{1, false}};
+  boardLayout.files = files;
   // Filled through an engine of 256 page buffers, which the database maker
   // uses when it finds one running.
   if (isam::StartIsam(0, false, 0, 256) != isam::IsamOk) return false;
-  uint16_t st = wildcat::demo::MakeBoard(BoardDir, spec);
+  uint16_t st = wildcat::demo::MakeBoard(BoardDir, boardLayout);
   isam::StopIsam();
   if (st != 0) {
     std::fprintf(stderr, "board: status %u\n", st);

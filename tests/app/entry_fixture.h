@@ -118,8 +118,8 @@ class EntryTest : public ::testing::Test {
 
   // The demonstration board in C:\WC; the program then starts there.
   void MakeBoard() {
-    wildcat::demo::BoardSpec spec = wildcat::demo::DemoBoard("C:\\WC");
-    ASSERT_EQ(wildcat::demo::MakeBoard("C:\\WC", spec), 0);
+    wildcat::demo::BoardSpec boardLayout = wildcat::demo::DemoBoard("C:\\WC");
+    ASSERT_EQ(wildcat::demo::MakeBoard("C:\\WC", boardLayout), 0);
     cwd_ = Host("C:\\WC");
   }
 

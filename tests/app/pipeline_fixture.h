@@ -214,9 +214,9 @@ class PipelineTest : public ::testing::Test {
 
   // The demonstration board in T:\WC with extra records, read as at start.
   void MakeBoard(const std::vector<wildcat::WildcatFileRecord>& extra = {}) {
-    wildcat::demo::BoardSpec spec = wildcat::demo::DemoBoard("T:\\WC");
-    for (const auto& r : extra) spec.files.push_back(r);
-    ASSERT_EQ(wildcat::demo::MakeBoard("T:\\WC", spec), 0);
+    wildcat::demo::BoardSpec boardLayout = wildcat::demo::DemoBoard("T:\\WC");
+    for (const auto& r : extra) boardLayout.files.push_back(r);
+    ASSERT_EQ(wildcat::demo::MakeBoard("T:\\WC", boardLayout), 0);
     ASSERT_EQ(platform::ChangeDirectory("T:\\WC"), platform::DosOk);
     wildcat::ReadMakeWild();
     ASSERT_TRUE(app::HasState(app::WildcatConfigLoaded));

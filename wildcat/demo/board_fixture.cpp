@@ -86,21 +86,21 @@ WildcatFileRecord MakeFileRecord(std::string_view name, uint16_t area, int32_t s
 
 BoardSpec DemoBoard(std::string_view dosDir) {
   const std::string board(dosDir);
-  BoardSpec spec;
-  spec.makeWild.BbsName = "The Veltrane Demo Board";
-  spec.makeWild.DefaultNode = 1;
-  spec.makeWild.WildcatOptions = KeywordOption;
-  spec.areas = {{JoinPath(board, "FILES\\UPLOADS"), JoinPath(board, "FILES\\NEW")},
+  BoardSpec boardLayout;
+  boardLayout.makeWild.BbsName = "The Veltrane Demo Board";
+  boardLayout.makeWild.DefaultNode = 1;
+  boardLayout.makeWild.WildcatOptions = KeywordOption;
+  boardLayout.areas = {{JoinPath(board, "FILES\\UPLOADS"), JoinPath(board, "FILES\\NEW")},
                 {JoinPath(board, "FILES\\UTILS")}};
-  spec.autoNode = {2, 1, 1};
-  spec.nodes = {NodeSpec{1, false}, NodeSpec{2, true, "COM2:", "GR"}, NodeSpec{3, true, "COM0:", "NG"}};
+  boardLayout.autoNode = {2, 1, 1};
+  boardLayout.nodes = {NodeSpec{1, false}, NodeSpec{2, true, "COM2:", "GR"}, NodeSpec{3, true, "COM0:", "NG"}};
 
-  auto add = [&spec](WildcatFileRecord r, std::vector<std::string_view> keywords, std::string_view indexed = {},
+  auto add = [&boardLayout](WildcatFileRecord r, std::vector<std::string_view> keywords, std::string_view indexed = {},
                      std::string_view extended = {}) {
     for (size_t i = 0; i < keywords.size() && i < r.Keywords.size(); ++i) r.Keywords[i] = keywords[i];
     r.IndexedName = platform::Cut(indexed, 25);
     r.ExtendedText.assign(extended.begin(), extended.end());
-    spec.files.push_back(std::move(r));
+    boardLayout.files.push_back(std::move(r));
   };
   add(MakeFileRecord("PKZ204G.EXE", 2, 202574, 1993, 2, 1, 7200, "PKZIP 2.04g compression utilities"),
       {"PKZIP", "COMPRESSION"}, "PKWARE");
@@ -117,7 +117,7 @@ BoardSpec DemoBoard(std::string_view dosDir) {
   add(MakeFileRecord("README.TXT", 1, 1200, 1992, 12, 1, 0, "Read this first"), {}, {},
       std::string(600, 'R'));  // a record spread over several slots
   add(MakeFileRecord("OLDFILE.LZH", 1, 5000, 1990, 1, 1, 60, "An old upload"), {"OLD"});
-  return spec;
+  return boardLayout;
 }
 
 uint16_t MakeDirectories(std::string_view dosDir) {
@@ -179,23 +179,23 @@ uint16_t CreateFileDatabase(std::string_view name, const std::vector<WildcatFile
   return st;
 }
 
-uint16_t MakeBoard(std::string_view dosDir, const BoardSpec& spec) {
+uint16_t MakeBoard(std::string_view dosDir, const BoardSpec& boardLayout) {
   const std::string board(dosDir);
   if (uint16_t rc = MakeDirectories(board); rc != platform::DosOk) return rc;
 
-  MakeWildRecord makeWild = spec.makeWild;
+  MakeWildRecord makeWild = boardLayout.makeWild;
   if (makeWild.DatabaseDir.Empty()) makeWild.DatabaseDir = JoinPath(board, "");
   if (uint16_t rc = WriteMakeWild(JoinPath(board, MakeWildName), makeWild); rc != platform::DosOk) return rc;
-  if (uint16_t rc = WriteFileArea(JoinPath(board, FileAreaName), spec.areas); rc != platform::DosOk) return rc;
-  if (spec.autoNodeFile) {
-    if (uint16_t rc = WriteBytes(JoinPath(board, AutoNodeName), spec.autoNode); rc != platform::DosOk) return rc;
+  if (uint16_t rc = WriteFileArea(JoinPath(board, FileAreaName), boardLayout.areas); rc != platform::DosOk) return rc;
+  if (boardLayout.autoNodeFile) {
+    if (uint16_t rc = WriteBytes(JoinPath(board, AutoNodeName), boardLayout.autoNode); rc != platform::DosOk) return rc;
   }
-  for (const std::vector<std::string>& area : spec.areas) {
+  for (const std::vector<std::string>& area : boardLayout.areas) {
     for (const std::string& dir : area) {
       if (uint16_t rc = MakeDirectories(dir); rc != platform::DosOk) return rc;
     }
   }
-  for (const NodeSpec& node : spec.nodes) {
+  for (const NodeSpec& node : boardLayout.nodes) {
     std::string work = JoinPath(board, "wcwork\\node" + std::to_string(node.number));
     if (uint16_t rc = MakeDirectories(work); rc != platform::DosOk) return rc;
     if (!node.doorSys) continue;
@@ -203,9 +203,9 @@ uint16_t MakeBoard(std::string_view dosDir, const BoardSpec& spec) {
     std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     if (uint16_t rc = WriteWhole(JoinPath(work, DoorSysName), bytes); rc != platform::DosOk) return rc;
   }
-  if (!spec.database) return platform::DosOk;
+  if (!boardLayout.database) return platform::DosOk;
   if (uint16_t rc = MakeDirectories(makeWild.DatabaseDir.Text()); rc != platform::DosOk) return rc;
-  return CreateFileDatabase(makeWild.DatabaseDir.Text() + "Allfiles", spec.files, spec.slotLength);
+  return CreateFileDatabase(makeWild.DatabaseDir.Text() + "Allfiles", boardLayout.files, boardLayout.slotLength);
 }
 
 }  // namespace wildcat::demo

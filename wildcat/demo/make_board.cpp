@@ -49,24 +49,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_board: %s lies on no mapped drive\n", folder.c_str());
     return 1;
   }
-  wildcat::demo::BoardSpec spec = wildcat::demo::DemoBoard(dos);
-  spec.makeWild.NetworkType = static_cast<uint8_t>(network);
+  wildcat::demo::BoardSpec boardLayout = wildcat::demo::DemoBoard(dos);
+  boardLayout.makeWild.NetworkType = static_cast<uint8_t>(network);
   if (autoNode) {
-    spec.makeWild.WildcatOptions |= wildcat::AutoNodeOption;
-    spec.makeWild.DefaultNode = 0;
+    boardLayout.makeWild.WildcatOptions |= wildcat::AutoNodeOption;
+    boardLayout.makeWild.DefaultNode = 0;
   }
-  spec.database = database;
-  if (uint16_t rc = wildcat::demo::MakeBoard(dos, spec); rc != 0) {
+  boardLayout.database = database;
+  if (uint16_t rc = wildcat::demo::MakeBoard(dos, boardLayout); rc != 0) {
     std::fprintf(stderr, "make_board: creating the board in %s failed with code %u\n", dos.c_str(), unsigned{rc});
     return 1;
   }
   std::printf("Board made in %s\n", dos.c_str());
   std::printf("  %s\n", wildcat::JoinPath(dos, wildcat::MakeWildName).c_str());
-  std::printf("  %s: %zu areas\n", wildcat::JoinPath(dos, wildcat::FileAreaName).c_str(), spec.areas.size());
-  for (const wildcat::demo::NodeSpec& node : spec.nodes) {
+  std::printf("  %s: %zu areas\n", wildcat::JoinPath(dos, wildcat::FileAreaName).c_str(), boardLayout.areas.size());
+  for (const wildcat::demo::NodeSpec& node : boardLayout.nodes) {
     std::printf("  node %u%s\n", unsigned{node.number},
                 node.doorSys ? (" with DOOR.SYS (" + node.portLine + ")").c_str() : "");
   }
-  if (database) std::printf("  file database with %zu files\n", spec.files.size());
+  if (database) std::printf("  file database with %zu files\n", boardLayout.files.size());
   return 0;
 }
