@@ -14,6 +14,7 @@
 
 #include "tools/lib/run_tool.h"
 #include "tools/lib/scan_engine.h"
+#include "tools/lib/scan_limits.h"
 #include "tools/lib/scan_report.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +170,127 @@ TEST_F(ScanFrontEnd, UnusableCommandLinesEndAbnormally) {
   EXPECT_EQ(toolkit::RunTool({kScan, (dir_).string(), "/REPORT"}, options), 2) << out;
 }
 
+// The test signature found anywhere in a file, not only at its start, so a
+// file the engine reads only in part is told apart from one read whole.
+std::string AnywhereSignatures() {
+  std::ifstream in(std::string(VELTRANE_SOURCE_DIR) + "/tools/signatures/scan.ndb");
+  std::string line;
+  std::getline(in, line);
+  return "Eicar-Test-Anywhere:0:*:" + line.substr(line.rfind(':') + 1) + "\n";
+}
+
+// A sparse file of that size with the test virus at its very end.
+void WriteVirusAtEnd(const fs::path& file, uint64_t size) {
+  fs::create_directories(file.parent_path());
+  const std::string virus = TestVirusText();
+  std::ofstream out(file, std::ios::binary);
+  out.seekp(static_cast<std::streamoff>(size - virus.size()));
+  out << virus;
+}
+
+class ScanBeyondLimits : public ScanFrontEnd {
+ protected:
+  void SetUp() override {
+    ScanFrontEnd::SetUp();
+    Write(dir_ / "ANY.NDB", AnywhereSignatures());
+    setenv(toolkit::kSignaturesVariable, (dir_ / "ANY.NDB").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv(toolkit::kScanMaxBytesVariable);
+    unsetenv(toolkit::kScanMaxFilesVariable);
+    ScanFrontEnd::TearDown();
+  }
+  void Zip(const std::string& options, const fs::path& zip, const fs::path& member) {
+    fs::create_directories(zip.parent_path());
+    toolkit::ToolOptions quiet;
+    quiet.quiet = true;
+    quiet.workDir = member.parent_path().string();
+    std::vector<std::string> argv{"zip", "-q", "-j"};
+    if (!options.empty()) argv.push_back(options);
+    argv.push_back(zip.string());
+    argv.push_back(member.filename().string());
+    ASSERT_EQ(toolkit::RunTool(argv, quiet), 0);
+  }
+  // The finding the report holds for a single upload file.
+  std::string OnlyFinding() {
+    std::vector<std::string> lines = ReadLines(report_);
+    std::vector<size_t> found = FindingLines(lines);
+    return found.size() == 1 ? lines[found[0]] : "findings: " + std::to_string(found.size());
+  }
+};
+
+// The engine's default limits skip a file over 100 MiB, and cut a member of
+// that size inside a ZIP, without a word: both are read whole now.
+TEST_F(ScanBeyondLimits, VirusBehind100MiBIsFoundInFileAndInZip) {
+  const uint64_t size = (uint64_t{101} << 20);
+  WriteVirusAtEnd(dir_ / "big" / "PADDED.COM", size);
+  EXPECT_EQ(Scan((dir_ / "big" / "PADDED.COM").string()), 1) << output_;
+  EXPECT_NE(OnlyFinding().find("PADDED.COM  Found: Eicar-Test-Anywhere"), std::string::npos) << OnlyFinding();
+
+  Zip("-1", dir_ / "zip" / "PADDED.ZIP", dir_ / "big" / "PADDED.COM");
+  fs::remove(dir_ / "big" / "PADDED.COM");
+  EXPECT_EQ(Scan((dir_ / "zip").string() + "/*.*"), 1) << output_;
+  EXPECT_NE(OnlyFinding().find("PADDED.ZIP  Found: Eicar-Test-Anywhere"), std::string::npos) << OnlyFinding();
+}
+
+// Whatever is beyond the limits set is a finding, never a pass; what is
+// within them passes.
+TEST_F(ScanBeyondLimits, WhatIsNotScannedWholeIsAFinding) {
+  setenv(toolkit::kScanMaxBytesVariable, "100000", 1);
+  setenv(toolkit::kScanMaxFilesVariable, "3", 1);
+  WriteVirusAtEnd(dir_ / "src" / "PADDED.COM", 150000);
+  Write(dir_ / "src" / "CLEAN.TXT", std::string(50000, 'c'));
+  for (int i = 0; i < 5; ++i) Write(dir_ / "many" / ("F" + std::to_string(i) + ".TXT"), "text");
+
+  struct Case {
+    std::string file;
+    std::string finding;  // empty: passes
+  };
+  std::vector<Case> cases = {
+      {"PADDED.COM", "Not scanned whole: over 100000 bytes"},
+      {"PADDED.ZIP", "Heuristics.Limits.Exceeded.MaxScanSize"},
+      {"MANY.ZIP", "Heuristics.Limits.Exceeded.MaxFiles"},
+      {"LOCKED.ZIP", "Heuristics.Encrypted.Zip"},
+      {"CLEAN.TXT", ""},
+      {"CLEAN.ZIP", ""},
+  };
+  fs::create_directories(dir_ / "up");
+  fs::copy_file(dir_ / "src" / "PADDED.COM", dir_ / "up" / "PADDED.COM", fs::copy_options::overwrite_existing);
+  fs::copy_file(dir_ / "src" / "CLEAN.TXT", dir_ / "up" / "CLEAN.TXT", fs::copy_options::overwrite_existing);
+  Zip("-9", dir_ / "up" / "PADDED.ZIP", dir_ / "src" / "PADDED.COM");
+  Zip("", dir_ / "up" / "CLEAN.ZIP", dir_ / "src" / "CLEAN.TXT");
+  for (int i = 0; i < 5; ++i) Zip("", dir_ / "up" / "MANY.ZIP", dir_ / "many" / ("F" + std::to_string(i) + ".TXT"));
+  Zip("-Psecret", dir_ / "up" / "LOCKED.ZIP", dir_ / "src" / "CLEAN.TXT");
+
+  for (const Case& c : cases) {
+    const int code = Scan((dir_ / "up" / c.file).string());
+    if (c.finding.empty()) {
+      EXPECT_EQ(code, 0) << c.file << "\n" << output_;
+      EXPECT_TRUE(FindingLines(ReadLines(report_)).empty()) << c.file;
+    } else {
+      EXPECT_EQ(code, 1) << c.file << "\n" << output_;
+      EXPECT_NE(OnlyFinding().find(c.file + "  Found: " + c.finding), std::string::npos) << OnlyFinding();
+    }
+  }
+}
+
+// A file the engine cannot read is named by it and becomes a finding; an
+// engine that fails as a whole still ends abnormally.
+TEST_F(ScanBeyondLimits, UnreadableFileIsAFinding) {
+  Write(dir_ / "CLEAN.TXT", "clean");
+  toolkit::ScanEngine engine;
+  std::string error;
+  ASSERT_TRUE(toolkit::ChooseScanEngine(engine, error)) << error;
+  std::vector<toolkit::ScanFinding> findings;
+  const std::string gone = (dir_ / "GONE.COM").string();
+  EXPECT_EQ(toolkit::RunScanEngine(engine, {(dir_ / "CLEAN.TXT").string(), gone}, findings, error),
+            toolkit::ScanVerdict::Found)
+      << error;
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].path, gone);
+  EXPECT_EQ(findings[0].signature.rfind("Not scanned whole: ", 0), 0u) << findings[0].signature;
+}
+
 TEST(ScanReport, FindingLineKeepsFoundReadableAndOnOneLine) {
   struct Case {
     std::string name;
@@ -213,6 +335,45 @@ TEST(ScanReport, ScannerOutputIsReadBackToTheFilesScanned) {
   EXPECT_EQ(findings[1].signature, "Win.Trojan.X-1");
   EXPECT_EQ(findings[2].path, "/w/unlisted");
   EXPECT_EQ(findings[2].signature, "Y");
+}
+
+TEST(ScanReport, EngineMessagesAboutAFileMakeItAFinding) {
+  const std::vector<std::string> files = {"/w/a.com", "/w/b: c.txt", "/w/d.exe", "/w/e.txt"};
+  const std::string output =
+      "LibClamAV Warning: Max file-size was set to 4194304000 bytes.\n"
+      "/w/a.com: Access denied. ERROR\n"
+      "WARNING: /w/b: c.txt: Can't access file\n"
+      "/w/b: c.txt: No such file or directory\n"
+      "/w/d.exe: Win.Trojan.X-1 FOUND\n"
+      "/w/d.exe: Can't read file ERROR\n"
+      "/w/e.txt: OK\n";
+  std::vector<toolkit::ScanFinding> findings = toolkit::ParseScannerFindings(output, files);
+  ASSERT_EQ(findings.size(), 3u);
+  EXPECT_EQ(findings[0].path, "/w/d.exe");
+  EXPECT_EQ(findings[0].signature, "Win.Trojan.X-1");
+  EXPECT_EQ(findings[1].path, "/w/a.com");
+  EXPECT_EQ(findings[1].signature, "Not scanned whole: Access denied");
+  EXPECT_EQ(findings[2].path, "/w/b: c.txt");
+  EXPECT_EQ(findings[2].signature, "Not scanned whole: Can't access file");
+}
+
+TEST(ScanEngine, ClamdIsTrustedOnlyWhenItReportsWhatItSkips) {
+  struct Case {
+    std::string config;
+    bool trusted;
+  };
+  const std::vector<Case> cases = {
+      {"LocalSocket /run/clamav/clamd.ctl\nMaxFileSize 25M\n", false},
+      {"LocalSocket /run/clamav/clamd.ctl\nAlertExceedsMax yes\n", true},
+      {"  AlertExceedsMax   true\r\n", true},
+      {"AlertExceedsMax 1\n", true},
+      {"AlertExceedsMax no\n", false},
+      {"#AlertExceedsMax yes\n", false},
+      {"AlertExceedsMax yes\nAlertExceedsMax no\n", false},
+      {"Example\nAlertExceedsMax yes\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toolkit::ClamdReportsSkippedFiles(c.config), c.trusted) << c.config;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SCAN.EXE: the DOS virus scanner's command line over clamscan.
 //   SCAN TARGET [/SUB] [/REPORT FILE] [/NOMEM] [/NOPAUSE] ...
 // Exit codes as the DOS scanner's: 0 clean, 1 virus found, 2 abnormal end.
+// A file the engine did not read whole (over a limit, unreadable, not a
+// plain file) is a finding as a virus is: the upload must not pass.
 
 #include <cstdio>
 #include <map>
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> report;
   std::vector<std::string> files;
   std::map<std::string, std::string> shownNames;
+  std::vector<toolkit::ScanFinding> findings;
   for (const std::string& target : request.targets) {
     toolkit::ScanTargetFiles collected;
     if (!toolkit::CollectScanFiles(target, request.subFolders, collected, error)) {
@@ -53,10 +56,12 @@ int main(int argc, char** argv) {
                          (request.subFolders ? " and its subfolders" : "");
     std::printf("%s\n", header.c_str());
     report.push_back(header);
+    // What cannot be read as a plain file cannot be vouched for either.
     for (const std::string& skipped : collected.skipped) {
       std::string line = "Not a plain file, not scanned: " + toolkit::ReportSafeText(skipped);
       std::printf("%s\n", line.c_str());
       report.push_back(line);
+      findings.push_back({skipped, toolkit::NotScannedWhole("not a plain file")});
     }
     for (const toolkit::ScanFile& file : collected.files) {
       if (shownNames.emplace(file.path, file.shownName).second) files.push_back(file.path);
@@ -67,9 +72,9 @@ int main(int argc, char** argv) {
   if (!toolkit::ChooseScanEngine(engine, error)) return Abnormal(error, request.reportPath);
   std::printf("Using %s\n", engine.description.c_str());
 
-  std::vector<toolkit::ScanFinding> findings;
   toolkit::ScanVerdict verdict = toolkit::RunScanEngine(engine, files, findings, error);
   if (verdict == toolkit::ScanVerdict::Failed) return Abnormal(error, request.reportPath);
+  if (!findings.empty()) verdict = toolkit::ScanVerdict::Found;
 
   for (const toolkit::ScanFinding& finding : findings) {
     auto shown = shownNames.find(finding.path);

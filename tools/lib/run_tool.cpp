@@ -107,6 +107,7 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
   posix_spawn_file_actions_addopen(&setup.actions, 0, input, O_RDONLY, 0);
   if (options.output != nullptr) {
     posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.Get(), 1);
+    if (options.errorsToOutput) posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.Get(), 2);
   } else if (options.quiet) {
     posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
   }

@@ -19,6 +19,7 @@ struct ToolOptions {
   std::string workDir;           // empty: the current directory
   int timeLimitSeconds = 0;      // 0: DefaultToolSeconds()
   std::string* output = nullptr; // set: standard output is collected here
+  bool errorsToOutput = false;   // with output: standard error is collected there too
   bool quiet = false;            // discard standard output and error
   std::string inputFile;         // set: standard input comes from this file, else /dev/null
 };

@@ -1,12 +1,17 @@
 #include "tools/lib/scan_engine.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <strings.h>
 
 #include "tools/lib/run_tool.h"
+#include "tools/lib/scan_report.h"
 
 namespace toolkit {
 namespace {
@@ -61,6 +66,16 @@ std::string FindOwnSignatures() {
   return found;
 }
 
+// clamd keeps its limits in its own configuration; unless it reports what
+// it skips, clamscan with our limits is used instead.
+bool ClamdConfigured() {
+  std::ifstream in(kClamdConfigFile);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ClamdReportsSkippedFiles(text.str());
+}
+
 bool ClamdAnswers() {
   if (!ToolAvailable("clamdscan")) return false;
   ToolOptions options;
@@ -69,8 +84,9 @@ bool ClamdAnswers() {
   return RunTool({"clamdscan", "--ping", "1"}, options) == 0;
 }
 
-std::vector<std::string> ClamscanWith(const std::string& signatures) {
+std::vector<std::string> ClamscanWith(const std::string& signatures, const ScanLimits& limits) {
   std::vector<std::string> command{"clamscan", "--no-summary", "--infected"};
+  for (std::string& option : ClamscanLimitOptions(limits)) command.push_back(std::move(option));
   if (!signatures.empty()) {
     command.push_back("-d");
     command.push_back(signatures);
@@ -78,10 +94,51 @@ std::vector<std::string> ClamscanWith(const std::string& signatures) {
   return command;
 }
 
+// The engine's own words (warnings, errors) for the output window; its
+// findings are shown by the front-end in the report's form.
+void ShowEngineMessages(std::string_view output) {
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string_view::npos) end = output.size();
+    std::string_view line = output.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || EndsWith(line, " FOUND")) continue;
+    std::printf("%s\n", ReportSafeText(line).c_str());
+  }
+}
+
 }  // namespace
+
+bool ClamdReportsSkippedFiles(std::string_view configText) {
+  bool alerts = false;
+  size_t start = 0;
+  while (start < configText.size()) {
+    size_t end = configText.find('\n', start);
+    if (end == std::string_view::npos) end = configText.size();
+    std::string_view line = configText.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    size_t gap = line.find_first_of(" \t=");
+    std::string_view option = line.substr(0, gap);
+    std::string_view value = gap == std::string_view::npos ? std::string_view() : line.substr(gap + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '=')) value.remove_prefix(1);
+    // A configuration still marked as the example is not used by clamd.
+    if (option == "Example") return false;
+    if (option == "AlertExceedsMax") {
+      std::string v(value);
+      alerts = strcasecmp(v.c_str(), "yes") == 0 || strcasecmp(v.c_str(), "true") == 0 || v == "1";
+    }
+  }
+  return alerts;
+}
 
 bool ChooseScanEngine(ScanEngine& engine, std::string& error) {
   engine = ScanEngine{};
+  engine.limits = ScanLimitsFromEnvironment();
   const char* chosen = std::getenv(kSignaturesVariable);
   if (chosen != nullptr && *chosen != '\0') {
     struct stat st;
@@ -89,17 +146,17 @@ bool ChooseScanEngine(ScanEngine& engine, std::string& error) {
       error = std::string("signature file ") + chosen + " not found";
       return false;
     }
-    engine.command = ClamscanWith(chosen);
+    engine.command = ClamscanWith(chosen, engine.limits);
     engine.description = std::string("clamscan with signatures ") + chosen;
   } else if (SystemDatabasePresent()) {
-    if (ClamdAnswers()) {
+    if (ClamdConfigured() && ClamdAnswers()) {
       // clamd reads the files through the descriptors we pass, whatever
       // the permissions of the upload folder.
       engine.command = {"clamdscan", "--fdpass", "--no-summary", "--infected"};
       engine.description = "clamdscan with the system's signatures";
       return true;
     }
-    engine.command = ClamscanWith("");
+    engine.command = ClamscanWith("", engine.limits);
     engine.description = "clamscan with the system's signatures";
   } else {
     std::string own = FindOwnSignatures();
@@ -108,7 +165,7 @@ bool ChooseScanEngine(ScanEngine& engine, std::string& error) {
               kOwnSignatureFile + " beside this program";
       return false;
     }
-    engine.command = ClamscanWith(own);
+    engine.command = ClamscanWith(own, engine.limits);
     engine.description = "clamscan with signatures " + own;
   }
   if (!ToolAvailable("clamscan")) {
@@ -121,7 +178,11 @@ bool ChooseScanEngine(ScanEngine& engine, std::string& error) {
 std::vector<ScanFinding> ParseScannerFindings(std::string_view output,
                                               const std::vector<std::string>& files) {
   std::vector<ScanFinding> findings;
+  std::set<std::string> reported;  // files with a finding already
+  std::vector<ScanFinding> problems;
   constexpr std::string_view kFound = " FOUND";
+  constexpr std::string_view kError = " ERROR";
+  constexpr std::string_view kWarning = "WARNING: ";
   size_t start = 0;
   while (start < output.size()) {
     size_t end = output.find('\n', start);
@@ -129,9 +190,9 @@ std::vector<ScanFinding> ParseScannerFindings(std::string_view output,
     std::string_view line = output.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!EndsWith(line, kFound)) continue;
-    std::string_view body = line.substr(0, line.size() - kFound.size());
-    ScanFinding finding;
+    const bool found = EndsWith(line, kFound);
+    if (!found && line.substr(0, kWarning.size()) == kWarning) line.remove_prefix(kWarning.size());
+    std::string_view body = found ? line.substr(0, line.size() - kFound.size()) : line;
     size_t best = 0;
     for (const std::string& file : files) {
       if (file.size() > best && body.size() > file.size() + 1 && body.substr(0, file.size()) == file &&
@@ -139,16 +200,33 @@ std::vector<ScanFinding> ParseScannerFindings(std::string_view output,
         best = file.size();
       }
     }
-    if (best > 0) {
-      finding.path = std::string(body.substr(0, best));
-      finding.signature = std::string(body.substr(best + 2));
-    } else if (size_t colon = body.rfind(": "); colon != std::string_view::npos) {
-      finding.path = std::string(body.substr(0, colon));
-      finding.signature = std::string(body.substr(colon + 2));
-    } else {
-      finding.path = std::string(body);
+    ScanFinding finding;
+    if (found) {
+      if (best > 0) {
+        finding.path = std::string(body.substr(0, best));
+        finding.signature = std::string(body.substr(best + 2));
+      } else if (size_t colon = body.rfind(": "); colon != std::string_view::npos) {
+        finding.path = std::string(body.substr(0, colon));
+        finding.signature = std::string(body.substr(colon + 2));
+      } else {
+        finding.path = std::string(body);
+      }
+      reported.insert(finding.path);
+      findings.push_back(std::move(finding));
+      continue;
     }
-    findings.push_back(std::move(finding));
+    if (best == 0) continue;  // a message about the engine, not about a file
+    std::string_view reason = body.substr(best + 2);
+    if (reason == "OK" || reason == "Empty file") continue;
+    if (EndsWith(reason, kError)) reason.remove_suffix(kError.size());
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.remove_suffix(1);
+    finding.path = std::string(body.substr(0, best));
+    finding.signature = NotScannedWhole(reason.empty() ? "scanner error" : std::string(reason));
+    problems.push_back(std::move(finding));
+  }
+  // One finding per file: a virus named for it says more than its errors.
+  for (ScanFinding& problem : problems) {
+    if (reported.insert(problem.path).second) findings.push_back(std::move(problem));
   }
   return findings;
 }
@@ -166,33 +244,49 @@ ScanVerdict RunScanEngine(const ScanEngine& engine, const std::vector<std::strin
       return ScanVerdict::Failed;
     }
     close(fd);
-    ScanVerdict verdict = RunScanEngine(engine, {probe}, findings, error);
+    std::vector<ScanFinding> ignored;
+    ScanVerdict verdict = RunScanEngine(engine, {probe}, ignored, error);
     unlink(probe.c_str());
-    findings.clear();
     return verdict == ScanVerdict::Failed ? verdict : ScanVerdict::Clean;
   }
   bool found = false;
   bool failed = false;
+  // A file larger than the engine reads whole is not handed to it at all:
+  // whatever the engine's own settings, it cannot pass.
+  std::vector<std::string> scannable;
+  for (const std::string& file : files) {
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > engine.limits.maxBytes) {
+      findings.push_back({file, NotScannedWhole("over " + std::to_string(engine.limits.maxBytes) + " bytes")});
+      found = true;
+    } else {
+      scannable.push_back(file);
+    }
+  }
   size_t next = 0;
-  while (next < files.size()) {
+  while (next < scannable.size()) {
     std::vector<std::string> argv = engine.command;
     argv.push_back("--");
     std::vector<std::string> batch;
     size_t bytes = 0;
-    while (next < files.size() && (batch.empty() || bytes + files[next].size() < kBatchBytes)) {
-      bytes += files[next].size() + 1;
-      batch.push_back(files[next++]);
+    while (next < scannable.size() && (batch.empty() || bytes + scannable[next].size() < kBatchBytes)) {
+      bytes += scannable[next].size() + 1;
+      batch.push_back(scannable[next++]);
     }
     argv.insert(argv.end(), batch.begin(), batch.end());
     std::string output;
     ToolOptions options;
     options.output = &output;
+    options.errorsToOutput = true;  // the engine names unreadable files on standard error
     int code = RunTool(argv, options);
+    ShowEngineMessages(output);
     std::vector<ScanFinding> batchFindings = ParseScannerFindings(output, batch);
+    const bool named = !batchFindings.empty();
     for (ScanFinding& f : batchFindings) findings.push_back(std::move(f));
-    if (code == 1) {
+    if (code == 1 || (named && (code == 0 || code == 2))) {
+      // A virus, a limit passed, or a file the engine could not read.
       found = true;
-      if (batchFindings.empty()) findings.push_back({"", ""});  // named nowhere, still a virus
+      if (!named) findings.push_back({"", ""});  // named nowhere, still a virus
     } else if (code != 0) {
       failed = true;
       error = engine.command[0] + ": " + ToolResultText(code);

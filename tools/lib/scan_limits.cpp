@@ -1,0 +1,52 @@
+#include "tools/lib/scan_limits.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tools/lib/extract_limits.h"
+#include "tools/lib/run_tool.h"
+
+namespace toolkit {
+namespace {
+
+uint64_t FromEnvironment(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (*end != '\0' || value == 0 || text[0] == '-') return fallback;
+  return value;
+}
+
+}  // namespace
+
+ScanLimits ScanLimitsFromEnvironment() {
+  const ExtractLimits extraction = ExtractLimitsFromEnvironment();
+  ScanLimits limits;
+  const uint64_t packedAndUnpacked =
+      extraction.maxBytes > kScanLargestMaxBytes / 2 ? kScanLargestMaxBytes : 2 * extraction.maxBytes;
+  limits.maxBytes = std::min(FromEnvironment(kScanMaxBytesVariable, packedAndUnpacked), kScanLargestMaxBytes);
+  limits.maxFiles = FromEnvironment(kScanMaxFilesVariable, extraction.maxFiles);
+  // A file that takes longer is reported rather than assumed clean; the
+  // front-end's time limit for the whole run stays the outer bound.
+  limits.maxMilliseconds = static_cast<uint64_t>(DefaultToolSeconds()) * 1000;
+  return limits;
+}
+
+std::vector<std::string> ClamscanLimitOptions(const ScanLimits& limits) {
+  const std::string ceiling = std::to_string(kScannerLargestFile);
+  return {
+      "--max-filesize=" + ceiling,
+      "--max-scansize=" + std::to_string(limits.maxBytes),
+      "--pcre-max-filesize=" + ceiling,
+      "--max-files=" + std::to_string(limits.maxFiles),
+      "--max-recursion=" + std::to_string(limits.maxRecursion),
+      "--max-scantime=" + std::to_string(limits.maxMilliseconds),
+      "--alert-exceeds-max=yes",
+      "--alert-encrypted=yes",
+  };
+}
+
+std::string NotScannedWhole(const std::string& why) { return "Not scanned whole: " + why; }
+
+}  // namespace toolkit
