@@ -4,11 +4,13 @@
 
 #include "app/run_state.h"
 #include "app/text_lines.h"
+#include "app/upload_budget.h"
 #include "app/work_directory.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
+#include "platform/environment_override.h"
 #include "status/log_file.h"
 #include "status/path_parts.h"
 #include "status/status_screen.h"
@@ -48,9 +50,20 @@ Extraction ExtractionFor(config::MethodIndex method) {
   }
 }
 
+// The code our extracting front-ends end with when the archive holds more
+// than the limits they were handed.
+constexpr int FrontEndLimitPassed = 4;
+
 void ExtractFailed(const std::string& reason, bool& failed) {
   status::ShowStatus(1, "Extract Error: " + reason);
   status::WriteLog(status::LastStatusText);
+  failed = true;
+}
+
+void BudgetExceeded(std::string_view path, bool& failed) {
+  Budget.exceeded = true;
+  status::ShowStatus(0, "FAILED: Upload unpacks too large!");
+  status::WriteLog(BudgetExceededText(status::FileNamePart(path)));
   failed = true;
 }
 
@@ -68,18 +81,34 @@ void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
   if (workDir.empty()) return ExtractFailed("No work directory!", failed);
   if (x.command == nullptr) return ExtractFailed("No archiver for " + status::FileNamePart(path), failed);
 
+  // What the upload has unpacked so far, at every level, has a limit too.
+  if (BudgetSpent()) return BudgetExceeded(path, failed);
+  const ExtractionAllowance allowance = AllowanceForExtraction();
+
   const std::string program = x.command->Program.Text();
-  if (x.intoCurrentDirectory) {
-    config::StartDirectory = platform::CurrentDirectory();
-    platform::ChangeDirectory(workDir);
-    exec::RunProgram(program, x.switches + " " + std::string(path));
-    platform::ChangeDirectory(config::StartDirectory);
-  } else {
-    exec::RunProgram(program, x.switches + " " + std::string(path) + " " + workDir + (x.folderWithBackslash ? "\\" : ""));
+  {
+    platform::EnvironmentOverride limits;
+    limits.Set(ExtractMaxBytesVariable, std::to_string(allowance.bytes));
+    limits.Set(ExtractMaxFilesVariable, std::to_string(allowance.files));
+    if (x.intoCurrentDirectory) {
+      config::StartDirectory = platform::CurrentDirectory();
+      platform::ChangeDirectory(workDir);
+      exec::RunProgram(program, x.switches + " " + std::string(path));
+      platform::ChangeDirectory(config::StartDirectory);
+    } else {
+      exec::RunProgram(program, x.switches + " " + std::string(path) + " " + workDir + (x.folderWithBackslash ? "\\" : ""));
+    }
   }
   status::DrawStatusScreen();
   const int code = exec::LastExitStatus() & 0xFF;
-  if (code != 0 || exec::ProgramNotFound != 0) return ExtractFailed(std::to_string(code), failed);
+  if (code != 0 || exec::ProgramNotFound != 0) {
+    ExtractFailed(std::to_string(code), failed);
+    // The front-end stopped at limits the budget had lowered.
+    if (exec::ProgramNotFound == 0 && code == FrontEndLimitPassed && allowance.lowered) BudgetExceeded(path, failed);
+    return;
+  }
+  // Measured, not taken on trust: a configured tool may know no limits.
+  if (!ChargeExtraction(workDir)) return BudgetExceeded(path, failed);
   status::LastStatusText = "UnCompression Successful!";
 }
 

@@ -7,7 +7,8 @@
 namespace app {
 
 // Makes workDir and runs the archiver into it. failed is cleared on entry and
-// set when the archiver is missing or ends with a non-zero exit code.
+// set when the archiver is missing or ends with a non-zero exit code, and
+// when the upload's unpacking budget is passed (upload_budget.h).
 void ExtractArchive(std::string_view path, std::string& workDir, bool& failed);
 
 }  // namespace app

@@ -23,6 +23,7 @@
 #include "app/pipeline_state.h"
 #include "app/run_state.h"
 #include "app/teledisk.h"
+#include "app/upload_budget.h"
 #include "app/virus_scan.h"
 #include "app/work_directory.h"
 #include "config/config_record.h"
@@ -146,6 +147,7 @@ bool TopLevelChecks(FileJob& job) {
   job.description.clear();
   DeferredToEvent = false;
   NestingLimitHit = false;
+  StartUploadBudget();
   TopFileName = platform::Cut(job.path, TopNameLength);
 
   std::string directory = status::DirectoryPart(job.path);
@@ -297,8 +299,9 @@ void FinishTopLevel(FileJob& job) {
   }
 
   // A repack that succeeds does not make an infected or unscanned upload
-  // sound, nor one that held archives nested too deep to be looked into.
-  if (job.scanFailed || NestingLimitHit) job.failed = true;
+  // sound, nor one that held archives nested too deep to be looked into or
+  // unpacked to more than its budget.
+  if (job.scanFailed || NestingLimitHit || Budget.exceeded) job.failed = true;
   if (cfg.RejectBasis == RejectByAge && status::FileAgeDays(job.stamp) > cfg.MaxAgeDays) {
     status::ShowStatus(0, "FAILED: Older than " + std::to_string(cfg.MaxAgeDays) + " days!");
     status::WriteLog(status::FileNamePart(job.resultPath) + " " + status::LastStatusText);

@@ -18,6 +18,7 @@
 
 #include "app/pipeline_state.h"
 #include "app/run_state.h"
+#include "app/upload_budget.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "isam/engine.h"
@@ -192,6 +193,7 @@ class PipelineTest : public ::testing::Test {
     app::RunResult = app::NothingFailed;
     app::NestingLevel = 0;
     app::NestingLimitHit = false;
+    app::Budget = app::UploadBudget{};
     app::MaxNestingLevel = 8;
     app::DeferredToEvent = false;
     app::TopFileName.clear();

@@ -21,7 +21,8 @@ class PipelineHostileTest : public PipelineTest {
   }
   void TearDown() override {
     ::setenv("HOME", savedHome_.c_str(), 1);
-    ::unsetenv("VELTRANE_EXTRACT_MAX_BYTES");
+    for (const char* name : {"VELTRANE_EXTRACT_MAX_BYTES", "VELTRANE_UPLOAD_MAX_BYTES", "VELTRANE_UPLOAD_MAX_FILES"})
+      ::unsetenv(name);
     PipelineTest::TearDown();
   }
 
@@ -96,6 +97,56 @@ TEST_F(PipelineHostileTest, ZipBombIsRefused) {
   EXPECT_TRUE(Contains(log, "Extract Error: ")) << log;
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
   ExpectContained();
+}
+
+// Four sibling archives of 1 MB each (two files apiece), every one well
+// within the per-archive limits: the upload's budget counts them together,
+// over every level, and the upload fails once they pass it.
+TEST_F(PipelineHostileTest, SiblingArchivesTogetherOverTheBudgetFailTheUpload) {
+  Source("HALF1.DAT", std::string(500000, '\0'));
+  Source("HALF2.DAT", std::string(500000, '\0'));
+  std::vector<std::string> siblings;
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"}) {
+    Zip(host_ / "src" / name, {"HALF1.DAT", "HALF2.DAT"});
+    siblings.push_back(name);
+  }
+  struct Case {
+    const char* maxBytes;
+    const char* maxFiles;
+    bool passes;
+    std::string logLine;
+  } cases[] = {
+      {"5000000", "100", true, ""},
+      // A and B fit; C would pass the budget and is stopped by its
+      // front-end at what was left; D finds nothing left.
+      {"3000000", "100", false, "C.ZIP NOT Unpacked: upload unpacks to more than 3000000 bytes or 100 files!\r\n"},
+      {"5000000", "9", false, "C.ZIP NOT Unpacked: upload unpacks to more than 5000000 bytes or 9 files!\r\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Host(Upload("SIBS.ZIP")));
+    fs::remove(Host(Upload("SIBS.BAD")));
+    const size_t logBefore = LogText().size();
+    Zip(Host(Upload("SIBS.ZIP")), siblings);
+    ::setenv("VELTRANE_UPLOAD_MAX_BYTES", c.maxBytes, 1);
+    ::setenv("VELTRANE_UPLOAD_MAX_FILES", c.maxFiles, 1);
+    app::RunResult = app::NothingFailed;
+
+    app::ProcessFile(Upload("SIBS.ZIP"));
+
+    const std::string log = LogText().substr(logBefore);
+    if (c.passes) {
+      EXPECT_TRUE(Contains(log, "SIBS.ZIP OK! ")) << log;
+      EXPECT_EQ(app::RunResult, app::NothingFailed) << log;
+      EXPECT_EQ(ZipMembers(Host(Upload("SIBS.ZIP"))).size(), 4u);
+    } else {
+      EXPECT_TRUE(Contains(log, c.logLine)) << log;
+      EXPECT_TRUE(Contains(log, "D.ZIP NOT Unpacked: ")) << log;
+      EXPECT_FALSE(Contains(log, " OK! ")) << log;
+      EXPECT_EQ(app::RunResult, app::FileFailed);
+      EXPECT_TRUE(fs::exists(Host(Upload("SIBS.BAD")))) << log;
+    }
+    ExpectContained();
+  }
 }
 
 TEST_F(PipelineHostileTest, MembersClimbingOutAreRefused) {

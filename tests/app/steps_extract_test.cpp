@@ -1,6 +1,7 @@
 // Unpacking uploads into work directories with the real archivers, and
 // hostile archives that must stay inside their work directory.
 #include "app/extract_archive.h"
+#include "app/upload_budget.h"
 #include "app/work_directory.h"
 
 #include "steps_fixture.h"
@@ -165,6 +166,37 @@ TEST_F(Extract, ZipBombStopsAtTheLimit) {
   ::unsetenv("VELTRANE_EXTRACT_MAX_BYTES");
   EXPECT_TRUE(failed);
   EXPECT_TRUE(Contains(LogText(), "Extract Error: "));
+  Clear(workDir);
+  EXPECT_EQ(WorkDriveEntries(), 0u);
+}
+
+// A configured archiver that knows no limits is measured afterwards: what
+// it wrote counts against the upload's budget all the same.
+TEST_F(Extract, WhatAnyArchiverWritesIsChargedToTheUploadsBudget) {
+  Tool("RAWUNZIP.EXE", "head -c 600000 /dev/zero > \"$3/ONE.DAT\"\nhead -c 600000 /dev/zero > \"$3/TWO.DAT\"\n");
+  config::Config.ZipUnCompress.Program = "RAWUNZIP.EXE";
+  WriteStoredZip(Host("T:\\UP\\ANY.ZIP"), {{"ANY.TXT", "any"}});
+  ::setenv("VELTRANE_UPLOAD_MAX_BYTES", "2000000", 1);
+  app::StartUploadBudget();
+  ::unsetenv("VELTRANE_UPLOAD_MAX_BYTES");
+
+  bool failed = true;
+  std::string workDir = Unpack("T:\\UP\\ANY.ZIP", failed);
+  EXPECT_FALSE(failed) << LogText();
+  EXPECT_EQ(app::Budget.usedBytes, 1200000u);
+  EXPECT_EQ(app::Budget.usedFiles, 2u);
+  Clear(workDir);
+
+  workDir = Unpack("T:\\UP\\ANY.ZIP", failed);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(app::Budget.exceeded);
+  EXPECT_EQ(status::LastStatusText, "FAILED: Upload unpacks too large!");
+  EXPECT_TRUE(Contains(LogText(), "ANY.ZIP NOT Unpacked: upload unpacks to more than 2000000 bytes or 20000 files!\r\n"));
+  Clear(workDir);
+
+  // Once passed, nothing more of the upload is unpacked.
+  workDir = Unpack("T:\\UP\\ANY.ZIP", failed);
+  EXPECT_TRUE(failed);
   Clear(workDir);
   EXPECT_EQ(WorkDriveEntries(), 0u);
 }

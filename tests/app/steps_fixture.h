@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "app/upload_budget.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
@@ -145,6 +146,7 @@ class StepsTest : public ::testing::Test {
     app::RunMode = app::Interactive;
     app::RunResult = app::NothingFailed;
     app::NestingLevel = 0;
+    app::Budget = app::UploadBudget{};
     app::DeferredToEvent = false;
     status::LastStatusText.clear();
     status::ExternalSeconds = 0;

@@ -84,7 +84,8 @@ TEST_P(ArchiveHostileZip, StopsABombPastTheSizeLimitAndTooManyFiles) {
   ASSERT_EQ(RunIn(dir_ / "bomb", {"zip", "-q", "-9", dir_ / "BOMB.ZIP", "ZEROS.BIN"}).code, 0);
   setenv("VELTRANE_EXTRACT_MAX_BYTES", "100000", 1);
   RunResult r = Extract(dir_, GetParam().argv, dir_ / "BOMB.ZIP");
-  EXPECT_NE(r.code, 0) << r.out;
+  // A code of its own: Veltrane tells a limit passed from a damaged archive.
+  EXPECT_EQ(r.code, toolkit::kExitLimit) << r.out;
   EXPECT_TRUE(Entries(dir_ / "dest").empty());
 
   // The same archive within a larger limit unpacks.
@@ -95,7 +96,7 @@ TEST_P(ArchiveHostileZip, StopsABombPastTheSizeLimitAndTooManyFiles) {
   WriteFile(dir_ / "MANY.ZIP", BuildZip({{"1", "a"}, {"2", "b"}, {"3", "c"}}));
   setenv("VELTRANE_EXTRACT_MAX_FILES", "2", 1);
   toolkit::RemoveTree(dir_ / "dest");
-  EXPECT_NE(Extract(dir_, GetParam().argv, dir_ / "MANY.ZIP").code, 0);
+  EXPECT_EQ(Extract(dir_, GetParam().argv, dir_ / "MANY.ZIP").code, toolkit::kExitLimit);
   EXPECT_TRUE(Entries(dir_ / "dest").empty());
   unsetenv("VELTRANE_EXTRACT_MAX_FILES");
 }
@@ -137,7 +138,7 @@ TEST_P(ArchiveHostileNative, StopsABombAndKeepsShellLookingNamesPlain) {
 
   setenv("VELTRANE_EXTRACT_MAX_BYTES", "100000", 1);
   RunResult bomb = Extract(dir_, GetParam().extract, dir_ / "BOMB.BIN");
-  EXPECT_NE(bomb.code, 0) << bomb.out;
+  EXPECT_EQ(bomb.code, toolkit::kExitLimit) << bomb.out;
   EXPECT_TRUE(Entries(dir_ / "dest").empty());
   unsetenv("VELTRANE_EXTRACT_MAX_BYTES");
 

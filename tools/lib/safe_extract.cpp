@@ -33,6 +33,7 @@ struct Inspection {
   uint64_t files = 0;
   uint64_t bytes = 0;
   std::string refused;  // what was wrong, empty when all is well
+  bool overLimit = false;  // refused for its size or number of files
 };
 
 // Walks what the tool wrote: plain files and folders only, within limits.
@@ -58,6 +59,7 @@ void Inspect(const std::string& dir, const std::string& rel, const ExtractLimits
       result.bytes += static_cast<uint64_t>(st.st_size);
       if (result.files > limits.maxFiles) result.refused = "more than " + std::to_string(limits.maxFiles) + " files";
       if (result.bytes > limits.maxBytes) result.refused = "more than " + std::to_string(limits.maxBytes) + " bytes";
+      result.overLimit = !result.refused.empty();
     } else if (S_ISLNK(st.st_mode)) {
       result.refused = relName + ": link";
     } else {
@@ -162,11 +164,11 @@ int JudgeListing(const ExtractJob& job, const std::vector<ArchiveMember>& member
     bytes += m.size;
     if (++count > job.limits.maxFiles) {
       Say(job.tool, "refused: more than " + std::to_string(job.limits.maxFiles) + " files");
-      return kExitRefused;
+      return kExitLimit;
     }
     if (bytes > job.limits.maxBytes) {
       Say(job.tool, "refused: expands to more than " + std::to_string(job.limits.maxBytes) + " bytes");
-      return kExitRefused;
+      return kExitLimit;
     }
   }
   return kExitOk;
@@ -213,13 +215,20 @@ int SafeExtract(const ExtractJob& job) {
   }
   Inspection seen;
   if (toolResult != 0) {
-    Say(job.tool, "extraction failed (" + ToolResultText(toolResult) + ")");
-    rc = kExitToolFailed;
+    // A tool stopped by the size cap has written one byte past the limit.
+    Inspect(temp, {}, job.limits, seen);
+    if (seen.overLimit) {
+      Say(job.tool, "refused: " + seen.refused);
+      rc = kExitLimit;
+    } else {
+      Say(job.tool, "extraction failed (" + ToolResultText(toolResult) + ")");
+      rc = kExitToolFailed;
+    }
   } else {
     Inspect(temp, {}, job.limits, seen);
     if (!seen.refused.empty()) {
       Say(job.tool, "refused: " + seen.refused);
-      rc = kExitRefused;
+      rc = seen.overLimit ? kExitLimit : kExitRefused;
     } else if (seen.files < listedFiles) {
       // Some tools end with 0 although they could not unpack everything.
       Say(job.tool, "extraction failed: " + std::to_string(seen.files) + " of " + std::to_string(listedFiles) +
