@@ -52,6 +52,27 @@ TEST_F(PipelineScanTest, SignatureInsideAZipInsideAZipFailsTheUpload) {
   EXPECT_EQ(WorkDriveEntries(), 0u);
 }
 
+// A member the scanner would not read whole fails the upload as a virus
+// does, whatever it holds; the report names it.
+TEST_F(PipelineScanTest, MemberBeyondTheScannersLimitFailsTheUpload) {
+  MakeUploads();
+  ::setenv("VELTRANE_SCAN_MAX_BYTES", "100000", 1);
+  Source("BIG.TXT", std::string(150000, 'x'));
+  Source("SMALL.TXT", "small\r\n");
+  Zip(Host(Upload("BIG.ZIP")), {"BIG.TXT", "SMALL.TXT"});
+
+  app::ProcessFile(Upload("BIG.ZIP"));
+  ::unsetenv("VELTRANE_SCAN_MAX_BYTES");
+
+  std::string log = LogText();
+  EXPECT_TRUE(Contains(log, "** VIRUS DETECTED! **")) << log;
+  EXPECT_TRUE(Contains(log, "BIG.TXT  Found: Not scanned whole: over 100000 bytes")) << log;
+  EXPECT_FALSE(Contains(log, "SMALL.TXT  Found")) << log;
+  EXPECT_FALSE(Contains(log, " OK! ")) << log;
+  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(WorkDriveEntries(), 0u);
+}
+
 // The repacked archive is the upload now: it is what gets disposed of.
 TEST_F(PipelineScanTest, InfectedArchiveIsDisposedOfUnderItsNewName) {
   MakeBoard();
