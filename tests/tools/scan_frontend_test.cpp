@@ -346,15 +346,21 @@ TEST(ScanReport, EngineMessagesAboutAFileMakeItAFinding) {
       "/w/b: c.txt: No such file or directory\n"
       "/w/d.exe: Win.Trojan.X-1 FOUND\n"
       "/w/d.exe: Can't read file ERROR\n"
-      "/w/e.txt: OK\n";
+      "/w/e.txt: OK\n"
+      "LibClamAV Warning: ***  This version of the ClamAV engine is outdated     ***\n"
+      "LibClamAV Warning: cli_scanxz: decompress file size exceeds limits - only scanning 1048576 bytes\n";
   std::vector<toolkit::ScanFinding> findings = toolkit::ParseScannerFindings(output, files);
-  ASSERT_EQ(findings.size(), 3u);
+  ASSERT_EQ(findings.size(), 4u);
   EXPECT_EQ(findings[0].path, "/w/d.exe");
   EXPECT_EQ(findings[0].signature, "Win.Trojan.X-1");
   EXPECT_EQ(findings[1].path, "/w/a.com");
   EXPECT_EQ(findings[1].signature, "Not scanned whole: Access denied");
   EXPECT_EQ(findings[2].path, "/w/b: c.txt");
   EXPECT_EQ(findings[2].signature, "Not scanned whole: Can't access file");
+  // Cut short, the file unnamed: still a finding.
+  EXPECT_EQ(findings[3].path, "");
+  EXPECT_EQ(findings[3].signature,
+            "Not scanned whole: cli_scanxz: decompress file size exceeds limits - only scanning 1048576 bytes");
 }
 
 TEST(ScanEngine, ClamdIsTrustedOnlyWhenItReportsWhatItSkips) {

@@ -109,6 +109,17 @@ void ShowEngineMessages(std::string_view output) {
   }
 }
 
+// Warnings by which the engine tells it cut a scan short.
+bool PartialScanWarning(std::string_view line) {
+  constexpr std::string_view kEngineWarning = "LibClamAV Warning:";
+  if (line.substr(0, kEngineWarning.size()) != kEngineWarning) return false;
+  for (std::string_view sign : {"exceeds limits", "only scanning", "file truncated", "size limit reached",
+                                "recursion limit"}) {
+    if (line.find(sign) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ClamdReportsSkippedFiles(std::string_view configText) {
@@ -215,7 +226,15 @@ std::vector<ScanFinding> ParseScannerFindings(std::string_view output,
       findings.push_back(std::move(finding));
       continue;
     }
-    if (best == 0) continue;  // a message about the engine, not about a file
+    if (best == 0) {
+      // The engine says it read only part of some file without naming it.
+      if (PartialScanWarning(line)) {
+        std::string text = NotScannedWhole(std::string(line.substr(line.find(':') + 1)));
+        while (text.find("  ") != std::string::npos) text.erase(text.find("  "), 1);
+        if (reported.insert(text).second) problems.push_back({"", text});
+      }
+      continue;
+    }
     std::string_view reason = body.substr(best + 2);
     if (reason == "OK" || reason == "Empty file") continue;
     if (EndsWith(reason, kError)) reason.remove_suffix(kError.size());

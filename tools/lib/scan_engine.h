@@ -50,8 +50,9 @@ ScanVerdict RunScanEngine(const ScanEngine& engine, const std::vector<std::strin
 // Reads the "PATH: NAME FOUND" lines of the scanner's output, and every
 // other line it gives about one of the files ("PATH: REASON ERROR",
 // "WARNING: PATH: REASON"): such a file was not scanned whole and becomes a
-// finding too. The known file names are matched first, so a name holding
-// ": " stays whole.
+// finding too, as does an engine warning that it cut a scan short without
+// naming the file (a finding with an empty path). The known file names are
+// matched first, so a name holding ": " stays whole.
 std::vector<ScanFinding> ParseScannerFindings(std::string_view output,
                                               const std::vector<std::string>& files);
 
