@@ -274,6 +274,20 @@ TEST_F(ScanBeyondLimits, WhatIsNotScannedWholeIsAFinding) {
   }
 }
 
+// A link or a pipe in a scanned folder is not read by the scanner: it cannot
+// pass as clean either.
+TEST_F(ScanBeyondLimits, EntryThatIsNoPlainFileIsAFinding) {
+  Write(dir_ / "work" / "README.TXT", "read me");
+  fs::create_symlink("/etc/passwd", dir_ / "work" / "LINK.TXT");
+  ASSERT_EQ(mkfifo((dir_ / "work" / "PIPE").c_str(), 0600), 0);
+  EXPECT_EQ(Scan((dir_ / "work").string() + "/*.*"), 1) << output_;
+  std::vector<std::string> lines = ReadLines(report_);
+  std::vector<size_t> found = FindingLines(lines);
+  ASSERT_EQ(found.size(), 2u) << output_;
+  EXPECT_EQ(lines[found[0]], "  LINK.TXT  Found: Not scanned whole: not a plain file");
+  EXPECT_EQ(lines[found[1]], "  PIPE  Found: Not scanned whole: not a plain file");
+}
+
 // A file the engine cannot read is named by it and becomes a finding; an
 // engine that fails as a whole still ends abnormally.
 TEST_F(ScanBeyondLimits, UnreadableFileIsAFinding) {
