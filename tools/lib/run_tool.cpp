@@ -1,10 +1,13 @@
 #include "tools/lib/run_tool.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -60,6 +63,110 @@ bool ReadSome(int fd, std::string& out) {
   }
 }
 
+// The tool that runs now (0: none), for the signal handler.
+volatile pid_t runningTool = 0;
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The program that runs a front-end makes it the leader of a process group
+// of its own and ends that group to end the run; the tools stay in it. A
+// front-end that is not a group leader shares its group with whoever ran it.
+bool LeadsOwnGroup() { return getpgrp() == getpid(); }
+
+// The process group and state of a process, from /proc; false when gone.
+bool GroupOf(pid_t pid, pid_t& group, char& state) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  Fd fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  char buf[512];
+  ssize_t n = read(fd.Get(), buf, sizeof buf - 1);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  // "pid (comm) state ppid pgrp ...": the name may hold blanks and ')'.
+  const char* close = std::strrchr(buf, ')');
+  if (close == nullptr) return false;
+  int ppid = 0, pgrp = 0;
+  if (std::sscanf(close + 1, " %c %d %d", &state, &ppid, &pgrp) != 3) return false;
+  group = pgrp;
+  return true;
+}
+
+// Ends every other live process of this front-end's group: the tool and
+// whatever it started, also what has lost its parent. Repeated while a pass
+// finds one, as a dying tool may still have started another.
+void EndRestOfGroup() {
+  if (!LeadsOwnGroup()) return;
+  const pid_t self = getpid();
+  for (int pass = 0; pass < 20; ++pass) {
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return;
+    bool found = false;
+    while (dirent* entry = readdir(proc)) {
+      char* end = nullptr;
+      const long pid = std::strtol(entry->d_name, &end, 10);
+      if (end == entry->d_name || *end != '\0' || pid == self) continue;
+      pid_t group = 0;
+      char state = 0;
+      if (!GroupOf(static_cast<pid_t>(pid), group, state) || group != self || state == 'Z') continue;
+      kill(static_cast<pid_t>(pid), SIGKILL);
+      found = true;
+    }
+    closedir(proc);
+    if (!found) return;
+    poll(nullptr, 0, 10);
+  }
+}
+
+// A front-end asked to end takes its tool with it: the whole group when it
+// leads one, else the tool; then it ends by the signal as it would have.
+void OnTermination(int sig) {
+  signal(sig, SIG_DFL);
+  const pid_t tool = runningTool;
+  if (tool > 0) kill(tool, SIGKILL);
+  if (LeadsOwnGroup()) kill(0, SIGKILL);
+  raise(sig);
+}
+
+// The termination handlers for the time a tool runs, and the ones before.
+class TerminationGuard {
+ public:
+  TerminationGuard() {
+    struct sigaction action {};
+    action.sa_handler = OnTermination;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i)
+      sigaction(kTerminationSignals[i], &action, &saved_[i]);
+  }
+  ~TerminationGuard() {
+    runningTool = 0;
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) sigaction(kTerminationSignals[i], &saved_[i], nullptr);
+  }
+  TerminationGuard(const TerminationGuard&) = delete;
+  TerminationGuard& operator=(const TerminationGuard&) = delete;
+
+ private:
+  struct sigaction saved_[std::size(kTerminationSignals)] {};
+};
+
+// Termination signals wait while held, so that a tool is never started
+// unseen by the handler.
+class SignalHold {
+ public:
+  SignalHold() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kTerminationSignals) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &saved_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
 struct SpawnSetup {
   posix_spawn_file_actions_t actions{};
   posix_spawnattr_t attr{};
@@ -114,21 +221,25 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
   if (!options.workDir.empty()) {
     posix_spawn_file_actions_addchdir_np(&setup.actions, options.workDir.c_str());
   }
-  // Its own process group (a time-out ends the whole group), default
-  // signal handling and no blocked signals whatever this process inherited.
+  // The tool stays in the front-end's process group, so that ending the
+  // group ends the tool and what it starts; default signal handling and no
+  // blocked signals whatever this process inherited.
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
   posix_spawnattr_setsigmask(&setup.attr, &none);
   posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setpgroup(&setup.attr, 0);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                            POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  TerminationGuard guard;
   pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ) != 0) {
-    return kToolNotStarted;
+  {
+    SignalHold hold;
+    if (posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ) != 0) {
+      return kToolNotStarted;
+    }
+    runningTool = pid;
   }
   writeEnd.Reset();
 
@@ -146,8 +257,8 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
     if (w < 0 && errno != EINTR) break;
     auto now = Clock::now();
     if (now >= deadline) {
-      kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
+      EndRestOfGroup();
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
       timedOut = true;
@@ -170,7 +281,7 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
     }
   }
   // Leftovers of the group (a helper the tool started) do not outlive it.
-  kill(-pid, SIGKILL);
+  EndRestOfGroup();
   bool reaped = timedOut;
   if (!timedOut) {
     pid_t r;

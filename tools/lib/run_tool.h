@@ -28,8 +28,13 @@ int DefaultToolSeconds();
 
 // Runs argv[0] (looked up in PATH) with argv, waits for it within the time
 // limit and returns its exit code (0..255) or one of the negative codes
-// above. The tool runs in its own process group, so a time-out ends its
-// children too. Standard output and error pass through unless redirected.
+// above. The tool runs in the front-end's own process group, so that the
+// program that ends the group ends the tool and whatever it started; when
+// the front-end leads its group, a time-out and the tool's end take every
+// other process of the group with them. A front-end that gets SIGTERM,
+// SIGHUP or SIGINT while a tool runs ends the tool (and its group) and then
+// ends by that signal. Standard output and error pass through unless
+// redirected.
 int RunTool(const std::vector<std::string>& argv, const ToolOptions& options = {});
 
 // True when a program of that name is found in PATH.
