@@ -2,6 +2,7 @@
 // real repack, and runs killed outright whose work directories a later run
 // removes without touching those of live runs.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -37,7 +38,15 @@ std::vector<ProcessInfo> Processes() {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0') continue;
-    const std::string stat = ReadText(fs::path("/proc") / entry->d_name / "stat");
+    // Read by hand: the file of a process that ends meanwhile fails half-way.
+    std::string stat;
+    if (const int fd = ::open((std::string("/proc/") + entry->d_name + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+        fd >= 0) {
+      char buf[512];
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      ::close(fd);
+      if (n > 0) stat.assign(buf, static_cast<size_t>(n));
+    }
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,75 +64,102 @@ bool ReadSome(int fd, std::string& out) {
   }
 }
 
-// The tool that runs now (0: none), for the signal handler.
-volatile pid_t runningTool = 0;
-
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// The program that runs a front-end makes it the leader of a process group
-// of its own and ends that group to end the run; the tools stay in it. A
-// front-end that is not a group leader shares its group with whoever ran it.
-bool LeadsOwnGroup() { return getpgrp() == getpid(); }
+// A termination signal that arrived while a tool ran, and the pipe its
+// handler wakes the waiting loop with.
+volatile sig_atomic_t pendingSignal = 0;
+int wakeRead = -1;
+int wakeWrite = -1;
 
-// The process group and state of a process, from /proc; false when gone.
-bool GroupOf(pid_t pid, pid_t& group, char& state) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  Fd fd(open(path, O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
-  char buf[512];
-  ssize_t n = read(fd.Get(), buf, sizeof buf - 1);
-  if (n <= 0) return false;
-  buf[n] = '\0';
-  // "pid (comm) state ppid pgrp ...": the name may hold blanks and ')'.
-  const char* close = std::strrchr(buf, ')');
-  if (close == nullptr) return false;
-  int ppid = 0, pgrp = 0;
-  if (std::sscanf(close + 1, " %c %d %d", &state, &ppid, &pgrp) != 3) return false;
-  group = pgrp;
-  return true;
+struct ProcessEntry {
+  pid_t pid;
+  pid_t parent;
+  char state;
+};
+
+// Every process /proc shows, with its parent and state.
+std::vector<ProcessEntry> ProcessTable() {
+  std::vector<ProcessEntry> table;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return table;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0') continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    Fd fd(open(path, O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) continue;
+    char buf[512];
+    const ssize_t n = read(fd.Get(), buf, sizeof buf - 1);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    // "pid (name) state ppid ...": the name may hold blanks and ')'.
+    const char* close = std::strrchr(buf, ')');
+    int parent = 0;
+    char state = 0;
+    if (close == nullptr || std::sscanf(close + 1, " %c %d", &state, &parent) != 2) continue;
+    table.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(parent), state});
+  }
+  closedir(proc);
+  return table;
 }
 
-// Ends every other live process of this front-end's group: the tool and
-// whatever it started, also what has lost its parent. Repeated while a pass
-// finds one, as a dying tool may still have started another.
-void EndRestOfGroup() {
-  if (!LeadsOwnGroup()) return;
-  const pid_t self = getpid();
-  for (int pass = 0; pass < 20; ++pass) {
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return;
-    bool found = false;
-    while (dirent* entry = readdir(proc)) {
-      char* end = nullptr;
-      const long pid = std::strtol(entry->d_name, &end, 10);
-      if (end == entry->d_name || *end != '\0' || pid == self) continue;
-      pid_t group = 0;
-      char state = 0;
-      if (!GroupOf(static_cast<pid_t>(pid), group, state) || group != self || state == 'Z') continue;
-      kill(static_cast<pid_t>(pid), SIGKILL);
-      found = true;
-    }
-    closedir(proc);
-    if (!found) return;
+// The live processes descended from this one. As a child subreaper this
+// process inherits whatever its tools leave without a parent, so those
+// count too.
+std::vector<pid_t> LiveDescendants(const std::vector<ProcessEntry>& table) {
+  std::vector<pid_t> found{getpid()};
+  for (size_t i = 0; i < found.size(); ++i)
+    for (const ProcessEntry& p : table)
+      if (p.parent == found[i] && p.state != 'Z') found.push_back(p.pid);
+  found.erase(found.begin());
+  return found;
+}
+
+// Ends everything the tools started that still runs, also processes that
+// left the front-end's process group, and reaps those that became this
+// process's children; the tool itself (`tool`) is reaped by its caller.
+void EndDescendants(pid_t tool) {
+  for (int pass = 0; pass < 50; ++pass) {
+    const std::vector<ProcessEntry> table = ProcessTable();
+    const std::vector<pid_t> live = LiveDescendants(table);
+    for (const ProcessEntry& p : table)
+      if (p.parent == getpid() && p.state == 'Z' && p.pid != tool) waitpid(p.pid, nullptr, WNOHANG);
+    if (live.empty()) return;
+    for (pid_t pid : live) kill(pid, SIGKILL);
     poll(nullptr, 0, 10);
   }
 }
 
-// A front-end asked to end takes its tool with it: the whole group when it
-// leads one, else the tool; then it ends by the signal as it would have.
 void OnTermination(int sig) {
-  signal(sig, SIG_DFL);
-  const pid_t tool = runningTool;
-  if (tool > 0) kill(tool, SIGKILL);
-  if (LeadsOwnGroup()) kill(0, SIGKILL);
-  raise(sig);
+  pendingSignal = sig;
+  const int saved = errno;
+  const char byte = 1;
+  if (wakeWrite >= 0) {
+    ssize_t ignored = write(wakeWrite, &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
 }
 
-// The termination handlers for the time a tool runs, and the ones before.
+// While a tool runs, a termination signal only wakes the waiting loop,
+// which ends the tool and what it started before the front-end ends by the
+// same signal. The handlers before are put back afterwards.
 class TerminationGuard {
  public:
   TerminationGuard() {
+    if (wakeRead < 0) {
+      int fds[2];
+      if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = fds[0];
+        wakeWrite = fds[1];
+      }
+    }
+    // Orphans of the tools come to this process rather than to init, so
+    // they can be found and ended.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     struct sigaction action {};
     action.sa_handler = OnTermination;
     sigemptyset(&action.sa_mask);
@@ -139,8 +167,17 @@ class TerminationGuard {
       sigaction(kTerminationSignals[i], &action, &saved_[i]);
   }
   ~TerminationGuard() {
-    runningTool = 0;
     for (size_t i = 0; i < std::size(kTerminationSignals); ++i) sigaction(kTerminationSignals[i], &saved_[i], nullptr);
+    const int sig = pendingSignal;
+    pendingSignal = 0;
+    char drain[16];
+    while (wakeRead >= 0 && read(wakeRead, drain, sizeof drain) > 0) {
+    }
+    // The front-end was asked to end: now that its tools are gone, it does.
+    if (sig != 0) {
+      signal(sig, SIG_DFL);
+      raise(sig);
+    }
   }
   TerminationGuard(const TerminationGuard&) = delete;
   TerminationGuard& operator=(const TerminationGuard&) = delete;
@@ -239,7 +276,6 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
     if (posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ) != 0) {
       return kToolNotStarted;
     }
-    runningTool = pid;
   }
   writeEnd.Reset();
 
@@ -250,15 +286,16 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
   int status = 0;
   bool timedOut = false;
   for (;;) {
-    // Seen ended but not yet reaped, the tool's pid still names its group.
+    // Seen ended but not yet reaped: what it left running is ours by now.
     siginfo_t info{};
     int w = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
     if (w == 0 && info.si_pid == pid) break;
     if (w < 0 && errno != EINTR) break;
     auto now = Clock::now();
-    if (now >= deadline) {
+    // Out of time, or the front-end is asked to end: the tool goes first.
+    if (now >= deadline || pendingSignal != 0) {
       kill(pid, SIGKILL);
-      EndRestOfGroup();
+      EndDescendants(pid);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
       timedOut = true;
@@ -268,9 +305,10 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
     // Without a pid descriptor the child's end is noticed by a short tick.
     int wait = pidFd.Get() >= 0 ? static_cast<int>(std::min<long long>(left + 1, 60000))
                                 : static_cast<int>(std::min<long long>(left + 1, 20));
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t count = 0;
     if (pidFd.Get() >= 0) fds[count++] = {pidFd.Get(), POLLIN, 0};
+    if (wakeRead >= 0) fds[count++] = {wakeRead, POLLIN, 0};
     int pipeIndex = -1;
     if (readEnd.Get() >= 0) {
       pipeIndex = static_cast<int>(count);
@@ -280,8 +318,8 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
       if (!ReadSome(readEnd.Get(), *options.output)) readEnd.Reset();
     }
   }
-  // Leftovers of the group (a helper the tool started) do not outlive it.
-  EndRestOfGroup();
+  // Leftovers (a helper the tool started) do not outlive it.
+  EndDescendants(pid);
   bool reaped = timedOut;
   if (!timedOut) {
     pid_t r;

@@ -28,12 +28,14 @@ int DefaultToolSeconds();
 
 // Runs argv[0] (looked up in PATH) with argv, waits for it within the time
 // limit and returns its exit code (0..255) or one of the negative codes
-// above. The tool runs in the front-end's own process group, so that the
-// program that ends the group ends the tool and whatever it started; when
-// the front-end leads its group, a time-out and the tool's end take every
-// other process of the group with them. A front-end that gets SIGTERM,
-// SIGHUP or SIGINT while a tool runs ends the tool (and its group) and then
-// ends by that signal. Standard output and error pass through unless
+// above. The tool stays in the front-end's process group, so that the
+// program that ends the group (the board's program runs each front-end as
+// the leader of a group of its own) ends the tool and whatever it started.
+// On a time-out and after the tool's end, every process the tool left
+// running is ended, also those that left the group or lost their parent
+// (the front-end becomes their subreaper). A front-end that gets SIGTERM,
+// SIGHUP or SIGINT while a tool runs ends the tool and what it started, and
+// then ends by that signal. Standard output and error pass through unless
 // redirected.
 int RunTool(const std::vector<std::string>& argv, const ToolOptions& options = {});
 
