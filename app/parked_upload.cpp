@@ -51,6 +51,6 @@ void PutBackParkedUpload() {
   RenameFile(current.parked, current.original);
 }
 
-bool UploadParked() { return current.active; }
+void ForgetParkedUpload() { current.active = false; }
 
 }  // namespace app

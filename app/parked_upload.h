@@ -24,7 +24,7 @@ void ParkedUploadDone();
 // upload is parked, or when the parked file is not there.
 void PutBackParkedUpload();
 
-// An upload is set aside now.
-bool UploadParked();
+// The upload could not be set aside: nothing is done with it at the end.
+void ForgetParkedUpload();
 
 }  // namespace app

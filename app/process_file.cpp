@@ -253,8 +253,7 @@ void PackWorkDirectory(FileJob& job) {
   ParkUpload(job.path, parked, StemPath(job.path) + DefaultTarget());
   RenameFile(job.path, parked);
   if (platform::FileExists(job.path) || !platform::FileExists(parked)) {
-    ParkedUploadResult("");
-    PutBackParkedUpload();
+    ForgetParkedUpload();  // not set aside: nothing of it to put back
     status::WriteLog("File NOT Converted because " + status::FileNamePart(parked) + " already exists!");
     status::ShowStatus(4, "NOT Compressed file already exists!");
     return;

@@ -129,7 +129,7 @@ void RemoveUnfinishedWorkDirectories() {
   while (!liveDirectories.empty()) {
     const std::string dir = liveDirectories.back();
     ClearWorkDirectory(dir, unusedStamp);
-    // One that cannot be removed stays claimed until the process ends.
+    // ClearWorkDirectory takes it off the list; this only guards the loop.
     if (!liveDirectories.empty() && liveDirectories.back() == dir) liveDirectories.pop_back();
   }
 }
