@@ -20,6 +20,7 @@
 #include "app/file_helpers.h"
 #include "app/image_steps.h"
 #include "app/list_files.h"
+#include "app/parked_upload.h"
 #include "app/pipeline_state.h"
 #include "app/run_state.h"
 #include "app/teledisk.h"
@@ -239,26 +240,34 @@ void HandleOtherFile(FileJob& job) {
 }
 
 // Step 6.4: the old file is set aside as ".$$$" while the work directory is
-// packed, and comes back when packing fails.
+// packed, and comes back when packing fails. An upload keeps its parked
+// original until the board's record names the new archive (FinishTopLevel),
+// so that a run ending before can put it back; a member's goes at once.
 void PackWorkDirectory(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
   const std::string parked = StemPath(job.path) + ".$$$";
+  if (platform::FileExists(parked)) {
+    // Packing now could merge into the old file or erase the other one.
+    status::WriteLog("File NOT Converted because " + status::FileNamePart(parked) + " already exists!");
+    status::ShowStatus(4, "NOT Compressed file already exists!");
+    return;
+  }
+  ParkUpload(job.path, parked, StemPath(job.path) + DefaultTarget());
   RenameFile(job.path, parked);
   if (platform::FileExists(job.path) || !platform::FileExists(parked)) {
-    // The file could not be set aside (a ".$$$" of that name exists): packing
-    // now could merge into the old file or erase the other one.
+    ForgetParkedUpload();  // not set aside: nothing of it to put back
     status::WriteLog("File NOT Converted because " + status::FileNamePart(parked) + " already exists!");
     status::ShowStatus(4, "NOT Compressed file already exists!");
     return;
   }
   CompressArchive(job.path, job.resultPath, cfg.DefaultMethod, job.workDir + "\\*.*", job.failed, job.compressedOk);
   if (job.compressedOk) {
-    EraseFile(parked);
+    ParkedUploadResult(job.resultPath);
+    if (!job.topLevel) ParkedUploadDone();
     return;
   }
   // Whatever a failed packer left under the old name is not the upload.
-  if (platform::FileExists(job.path)) EraseFile(job.path);
-  RenameFile(parked, job.path);
+  PutBackParkedUpload();
   job.resultPath = job.path;
 }
 
@@ -320,11 +329,22 @@ void FinishTopLevel(FileJob& job) {
   } else {
     status::WriteLog(status::FileNamePart(job.resultPath) + " OK! " + status::FileAgeText(job.stamp));
   }
+  // The sysop at the console sees every upload's verdict, in the words the
+  // board and the log use.
+  const std::string verdict =
+      status::FileNamePart(job.path) + (job.failed ? " did not pass scan!" : " OK!");
+  status::ShowStatus(0, verdict);
+
+  ParkedUploadResult(job.resultPath);
 
   if (HasState(WildcatConfigLoaded)) status::ShowStatus(7, status::LastStatusText);
-  if (wildcat::UpdateWildcatFile(status::FileNamePart(job.path), status::FileNamePart(job.resultPath), true,
-                                 ToLongint(job.sizeAfter), job.stamp, job.description, job.failed,
-                                 job.resultPath)) {
+  const bool updated =
+      wildcat::UpdateWildcatFile(status::FileNamePart(job.path), status::FileNamePart(job.resultPath), true,
+                                 ToLongint(job.sizeAfter), job.stamp, job.description, job.failed, job.resultPath);
+  // The board's record names the new archive now (or never will): the
+  // original is no longer needed to put the upload back.
+  ParkedUploadDone();
+  if (updated) {
     status::LastStatusText = "Wildcat Updated Successfully!";
     status::ShowStatus(7, status::LastStatusText);
     status::WriteLog("  WC! DESC: " + wildcat::WildcatDescription);
@@ -340,7 +360,9 @@ void FinishTopLevel(FileJob& job) {
   status::FilesProcessed = static_cast<uint16_t>(status::FilesProcessed + 1);
   status::BytesBefore += ToLongint(job.size);
   status::BytesAfter += ToLongint(job.sizeAfter);
-  status::ShowStatus(0, status::LastStatusText);
+  // A failed upload ends on its verdict; a passed one on the database's
+  // answer when there was one, else on its verdict.
+  status::ShowStatus(0, job.failed ? verdict : status::LastStatusText);
 }
 
 }  // namespace

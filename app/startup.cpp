@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include "app/command_line.h"
+#include "app/ending_cleanup.h"
 #include "app/exit_handler.h"
 #include "app/run_drivers.h"
 #include "app/run_state.h"
+#include "app/work_directory.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/exit_path.h"
@@ -35,8 +37,10 @@ void Dispatch() {
 int RunVeltrane(const std::vector<std::string>& parameters) {
   config::UtilityStartup();
   InstallExitHandler();
-  // Runs before the exit handler: a child still running is stopped before
-  // the verdict is written and the delay waited out.
+  // The exit routines run last added first: a child still running is
+  // stopped, then the upload is put back and the work directories removed,
+  // and then the exit handler writes the verdict and waits out the delay.
+  InstallEndingCleanup();
   exec::InstallRunnerCleanup();
   // A termination signal ends the run at the next file, while a child runs
   // or instead of a database retry, so the exit handler does not run inside
@@ -50,6 +54,7 @@ int RunVeltrane(const std::vector<std::string>& parameters) {
   status::OpenLog();
   status::WriteLogHeader();
   if (!wildcat::MakeWildFault.empty()) status::WriteLog(wildcat::MakeWildFault);
+  RemoveAbandonedWorkDirectories();
   wildcat::ReadDoorSys();
   Dispatch();
   return 0;

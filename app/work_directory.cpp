@@ -1,5 +1,6 @@
 #include "app/work_directory.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "config/utility_startup.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "platform/folder_claim.h"
+#include "status/log_file.h"
 #include "status/status_screen.h"
 
 namespace app {
@@ -19,6 +22,9 @@ constexpr uint8_t PlainFiles = platform::AttrReadOnly | platform::AttrHidden | p
                                platform::AttrArchive;
 constexpr int MaxPasses = 16;
 constexpr uint8_t AllEntries = PlainFiles | platform::AttrDirectory;
+
+// The work directories this run made and has not removed yet, oldest first.
+std::vector<std::string> liveDirectories;
 
 // The configured work drive, or the current drive when none is mapped.
 char WorkDriveLetter() {
@@ -63,7 +69,13 @@ std::string MakeWorkDirectory() {
   for (const std::string& name : names) {
     const std::string path = root + name;
     if (platform::FileExists(path) || platform::DirectoryExists(path)) continue;
-    if (platform::MakeDirectory(path) == platform::DosOk) return path;
+    // Claimed for this run while it lives, so that a later run can tell it
+    // from the folder of a run that was killed.
+    if (platform::MakeClaimedFolder(path)) {
+      std::erase(liveDirectories, path);  // one of that name removed by others
+      liveDirectories.push_back(path);
+      return path;
+    }
   }
   return "";
 }
@@ -105,6 +117,31 @@ void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
     if (!removed) break;
   }
   RemoveFolder(d);
+  const auto live = std::find(liveDirectories.begin(), liveDirectories.end(), d);
+  if (live != liveDirectories.end()) {
+    liveDirectories.erase(live);
+    platform::ReleaseFolderClaim(d);
+  }
+}
+
+void RemoveUnfinishedWorkDirectories() {
+  uint32_t unusedStamp = 0;
+  while (!liveDirectories.empty()) {
+    const std::string dir = liveDirectories.back();
+    ClearWorkDirectory(dir, unusedStamp);
+    // ClearWorkDirectory takes it off the list; this only guards the loop.
+    if (!liveDirectories.empty() && liveDirectories.back() == dir) liveDirectories.pop_back();
+  }
+}
+
+void RemoveAbandonedWorkDirectories() {
+  const std::string root = std::string(1, WorkDriveLetter()) + ":\\";
+  for (const std::string& dir : platform::TakeAbandonedFolders(root)) {
+    liveDirectories.push_back(dir);
+    uint32_t unusedStamp = 0;
+    ClearWorkDirectory(dir, unusedStamp);
+    status::WriteLog("Removed work directory " + dir + " of an ended run");
+  }
 }
 
 }  // namespace app

@@ -17,9 +17,18 @@ std::string WorkDirectoryName(int hour, int minute, int second);
 // of the same form with a letter suffix. Empty when none could be made.
 std::string MakeWorkDirectory();
 
-// Erases the directory tree. With TimeStampOption Oldest or Youngest the
+// Erases the directory tree (and gives up this run's claim on it). With TimeStampOption Oldest or Youngest the
 // stamp becomes the oldest or youngest of the stamps of the files erased
 // (signed comparison of the packed date and time). Nothing for an empty dir.
 void ClearWorkDirectory(std::string_view dir, uint32_t& stamp);
+
+// Erases every work directory this run made and has not erased yet: a run
+// that ends in the middle of a file leaves nothing on the work drive.
+void RemoveUnfinishedWorkDirectories();
+
+// Erases the work directories of runs that ended without erasing theirs
+// (killed outright): those in the root of the work drive whose claim no
+// live process holds. Each is logged.
+void RemoveAbandonedWorkDirectories();
 
 }  // namespace app

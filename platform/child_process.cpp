@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,8 +137,12 @@ bool Reap(pid_t pid, int& status) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void BecomeChild(const char* path, char* const* argv, int input, int output, int report) {
+[[noreturn]] void BecomeChild(const char* path, char* const* argv, int input, int output, int report, pid_t parent) {
   ::setsid();
+  // A program killed outright (SIGKILL) runs no exit chain: its child is
+  // then asked to end, and a front-end takes its tools with it.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(127);
   ::dup2(input, STDIN_FILENO);
   ::dup2(output, STDOUT_FILENO);
   ::dup2(output, STDERR_FILENO);
@@ -247,8 +252,9 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
   argv.push_back(nullptr);
 
   const auto started = SteadyClock::now();
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid == 0) BecomeChild(hostPath.c_str(), argv.data(), input.Get(), slave.Get(), reportWrite.Get());
+  if (pid == 0) BecomeChild(hostPath.c_str(), argv.data(), input.Get(), slave.Get(), reportWrite.Get(), parent);
   if (pid < 0) {
     outcome.startError = StartErrorFromErrno(errno);
     return outcome;

@@ -10,6 +10,7 @@
 #include "status/caller_link.h"
 #include "status/log_file.h"
 #include "status/path_parts.h"
+#include "status/status_screen.h"
 #include "status/step_labels.h"
 #include "status/version.h"
 #include "wildcat/wildcat_state.h"
@@ -56,6 +57,7 @@ void ShowCallerScreen() {
                BlankFilled(app::TargetExtension, 7) + RightEdge());
   SendToCaller(StepColumn(7) + CallerColour("\x1b[1;32m") + BlankFilled(" Messages:", 50) + RightEdge());
   SendToCaller(Yellow() + BoxBottomLeft + Horizontal(26) + BoxTeeUp + Horizontal(50) + BoxBottomRight + CrLf);
+  CallerWindowRedrawn();
 
   DrainCallerOutput(FullScreenDrainTicks);
 }

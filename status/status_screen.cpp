@@ -28,6 +28,13 @@ constexpr uint8_t BannerAttr = 0x70;
 constexpr int SeparatorColumn = 28;
 constexpr int ParkRow = 11;  // below the window, where child output starts
 
+// What the message line shows now on each screen. A text is rewritten when
+// it differs from what is shown there, not from LastStatusText: steps set
+// LastStatusText before they ask for it to be shown, and a redrawn window
+// has a blank message line whatever was set.
+std::string consoleMessage;
+std::string callerMessage;
+
 // Sets or clears the check mark of a step on both screens.
 void MarkStep(uint8_t step, char mark) {
   platform::Console().WriteText(step + 1, 3, std::string(1, mark), Blinking);
@@ -43,10 +50,13 @@ std::string Banner() {
 
 }  // namespace
 
+void CallerWindowRedrawn() { callerMessage.clear(); }
+
 void DrawFrame(int innerRows) {
   platform::Screen& con = platform::Console();
   con.SetWindow(1, 1, platform::ScreenRows, platform::ScreenCols);
   con.Clear();
+  consoleMessage.clear();
   const std::string title = std::string(1, BoxTopLeft) + Horizontal(5) + BoxTeeLeft + std::string(ProductName) + " " +
                             std::string(VersionText) + BoxTeeRight + Horizontal(17);
   con.WriteText(1, 1, title, Bright);
@@ -112,14 +122,21 @@ void ShowStatus(uint8_t step, std::string_view text) {
   con.WriteText(6, 59, app::OriginalExtension, Bright);
   con.WriteText(6, 71, app::TargetExtension, Bright);
 
+  const std::string beforeSends = LastStatusText;
   if (PreviousStep > 0) MarkStep(PreviousStep, ' ');
   PreviousStep = step;
   if (step > 0) MarkStep(step, CheckMark);
+  // A send that failed put its error text here: what the caller's screen
+  // shows is unknown now, so the message goes to it again.
+  if (LastStatusText != beforeSends) callerMessage.clear();
 
-  // Read only now: a failed send may have put its own text here meanwhile.
-  if (message != LastStatusText) {
+  if (message != consoleMessage) {
     con.WriteText(8, 40, BlankFilled(message, 40), Bright);
+    consoleMessage = message;
+  }
+  if (message != callerMessage) {
     SendToCaller(CallerColour("\x1b[1;33m") + "\x1b[8;41H" + "\x1b[D" + BlankFilled(message, 38));
+    callerMessage = message;
   }
   SendToCaller(CallerColour("\x1b[1;37m") + "\x1b[11;1H" + "\x1b[D" + " ");
 

@@ -17,9 +17,13 @@ void DrawFrame(int innerRows);
 // The whole console window: frame, separator and labels (no values).
 void DrawStatusScreen();
 
+// The caller's copy of the window was sent afresh: its message line is blank.
+void CallerWindowRedrawn();
+
 // The progress report: step 0..7 (0 a plain message that clears the check
 // mark), text cut to 40 characters. Refreshes the console values, moves the
-// check mark and rewrites the message line where it changed.
+// check mark and rewrites the message line on each screen where it shows
+// another text.
 void ShowStatus(uint8_t step, std::string_view text);
 
 }  // namespace status

@@ -242,6 +242,7 @@ TEST_F(RunTest, TerminationSignalEndsThroughTheExitHandler) {
   EXPECT_TRUE(Contains(Log(), "-Total-")) << Log();
   // The upload was never checked: the board must not take it as passed.
   EXPECT_EQ(ReadText(Host("C:\\WC\\WCWORK\\NODE2") / "SCANFILE.BAD"), "A.ZIP did not pass scan!\r\n");
+  EXPECT_TRUE(fs::is_empty(root_ / "w")) << "the work directory is left";
   // The unpacker did not run on after the program.
   ASSERT_GT(tool, 0);
   bool gone = false;
@@ -270,6 +271,7 @@ TEST_F(RunTest, CrashShowsTheFaultWindowLogsItAndEndsWithZero) {
   EXPECT_TRUE(Contains(screen, Squeezed("Thank you for your support!"))) << screen;
   EXPECT_FALSE(Contains(run.output, "Runtime error")) << run.output;
   EXPECT_EQ(ReadText(Host("C:\\WC\\WCWORK\\NODE2") / "SCANFILE.BAD"), "A.ZIP did not pass scan!\r\n");
+  EXPECT_TRUE(fs::is_empty(root_ / "w")) << "the work directory is left";
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // oldest or youngest time stamp.
 #include "app/work_directory.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "steps_fixture.h"
 
 namespace steps_test {
@@ -92,6 +96,36 @@ TEST_F(WorkDirectory, EmptyNameClearsNothing) {
   app::ClearWorkDirectory("", stamp);
   EXPECT_EQ(stamp, 5u);
   EXPECT_TRUE(fs::exists(host_ / "w" / "KEEP.TXT"));
+}
+
+// A run killed outright (here a process that made a work directory with a
+// member in it) leaves it; the next run's start removes it and logs it.
+TEST_F(WorkDirectory, TheDirectoryOfAKilledRunIsRemovedAndLogged) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t run = ::fork();
+  if (run == 0) {
+    const std::string dir = app::MakeWorkDirectory();
+    const bool made = !dir.empty() && platform::MakeDirectory(dir + "\\SUB") == platform::DosOk;
+    const char answer = made ? 'y' : 'n';
+    if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(answer, 'y');
+  Write(host_ / "w" / "marker.txt", "the work drive's own file");
+
+  app::RemoveAbandonedWorkDirectories();
+  EXPECT_EQ(WorkDriveEntries(), 3u) << "a live run's directory is left alone";
+
+  ::kill(run, SIGKILL);
+  ::waitpid(run, nullptr, 0);
+  app::RemoveAbandonedWorkDirectories();
+  EXPECT_EQ(WorkDriveEntries(), 1u) << "only the work drive's own file stays";
+  EXPECT_TRUE(Contains(LogText(), "Removed work directory W:\\X")) << LogText();
 }
 
 }  // namespace

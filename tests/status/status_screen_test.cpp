@@ -119,6 +119,29 @@ TEST_F(ShowStatusTest, WithoutColourTheCallerGetsNoColourSequences) {
   EXPECT_EQ(sent_, plain);
 }
 
+// Steps set LastStatusText before they ask for it to be shown, and a child
+// program's run redraws the window with a blank message line: in both cases
+// the text must still reach both screens.
+TEST_F(ShowStatusTest, ATextSetBeforeItIsShownIsDrawn) {
+  status::ShowStatus(4, "Compression Successful!");
+  sent_.clear();
+  status::LastStatusText = "Wildcat Updated Successfully!";
+  status::ShowStatus(7, status::LastStatusText);
+  ExpectSpan(8, 40, "Wildcat Updated Successfully!" + Repeat(' ', 11), 0x0F);
+  EXPECT_EQ(sent_, Mark(5, ' ') + Mark(8, '\xFB') + Message("Wildcat Updated Successfully!" + Repeat(' ', 9)) + Park);
+}
+
+TEST_F(ShowStatusTest, TheMessageComesBackAfterTheWindowIsRedrawn) {
+  status::ShowStatus(2, "** VIRUS DETECTED! **");
+  status::DrawStatusScreen();
+  ExpectSpan(8, 40, Repeat(' ', 40), 0x07);
+  sent_.clear();
+  status::ShowStatus(0, status::LastStatusText);
+  ExpectSpan(8, 40, "** VIRUS DETECTED! **" + Repeat(' ', 19), 0x0F);
+  // The caller's window was not redrawn: its line still shows the text.
+  EXPECT_EQ(sent_, Mark(3, ' ') + Park);
+}
+
 TEST_F(ShowStatusTest, AFailedSendRewritesTheMessage) {
   status::ShowStatus(0, "Same");
   sent_.clear();
@@ -308,6 +331,23 @@ TEST_F(CallerScreenTest, AnEmptyNameKeepsTheInsetAndNoColourDropsAllColours) {
   for (const auto& s : sends_) all += s;
   EXPECT_EQ(all.find(Esc, 1), std::string::npos);  // only the clear screen
   for (size_t i = 2; i < sends_.size(); ++i) EXPECT_EQ(sends_[i].size(), 81u) << "line " << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The caller's window is sent afresh at each upload with a blank message
+// line: the next report shows its text there again.
+TEST_F(CallerScreenTest, TheMessageComesBackAfterTheCallersWindowIsSent) {
+  app::RunState |= app::CallerLinkActive;
+  status::ShowStatus(0, "Virus Scan Successful!");
+  status::ShowCallerScreen();
+  sends_.clear();
+  status::ShowStatus(0, "Virus Scan Successful!");
+  std::string all;
+  for (const std::string& s : sends_) all += s;
+  EXPECT_NE(all.find(Esc + "[8;41H" + Esc + "[DVirus Scan Successful!" + Repeat(' ', 16)), std::string::npos) << all;
 }
 
 }  // namespace

@@ -61,7 +61,11 @@ int main(int argc, char** argv) {
   job.recurse = recurse;
   job.keepPaths = paths;
   job.command = [paths](const std::string& archive, const std::vector<std::string>& names) {
-    std::vector<std::string> cmd{"zip", "-q", "-9", "-nw"};
+    // zip writes the archive under a temporary name first, by default
+    // beside it; a zip ended half-way would leave that file in the
+    // board's upload folder. In the folder being packed (a work directory,
+    // which is removed in any case) it is never left behind.
+    std::vector<std::string> cmd{"zip", "-q", "-9", "-nw", "-b", "."};
     if (!paths) cmd.push_back("-j");
     cmd.push_back(FileArg(archive));
     cmd.push_back("--");

@@ -1,14 +1,18 @@
 #include "tools/lib/run_tool.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +63,146 @@ bool ReadSome(int fd, std::string& out) {
     return false;
   }
 }
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// A termination signal that arrived while a tool ran, and the pipe its
+// handler wakes the waiting loop with.
+volatile sig_atomic_t pendingSignal = 0;
+int wakeRead = -1;
+int wakeWrite = -1;
+
+struct ProcessEntry {
+  pid_t pid;
+  pid_t parent;
+  char state;
+};
+
+// Every process /proc shows, with its parent and state.
+std::vector<ProcessEntry> ProcessTable() {
+  std::vector<ProcessEntry> table;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return table;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0') continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    Fd fd(open(path, O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) continue;
+    char buf[512];
+    const ssize_t n = read(fd.Get(), buf, sizeof buf - 1);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    // "pid (name) state ppid ...": the name may hold blanks and ')'.
+    const char* close = std::strrchr(buf, ')');
+    int parent = 0;
+    char state = 0;
+    if (close == nullptr || std::sscanf(close + 1, " %c %d", &state, &parent) != 2) continue;
+    table.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(parent), state});
+  }
+  closedir(proc);
+  return table;
+}
+
+// The live processes descended from this one. As a child subreaper this
+// process inherits whatever its tools leave without a parent, so those
+// count too.
+std::vector<pid_t> LiveDescendants(const std::vector<ProcessEntry>& table) {
+  std::vector<pid_t> found{getpid()};
+  for (size_t i = 0; i < found.size(); ++i)
+    for (const ProcessEntry& p : table)
+      if (p.parent == found[i] && p.state != 'Z') found.push_back(p.pid);
+  found.erase(found.begin());
+  return found;
+}
+
+// Ends everything the tools started that still runs, also processes that
+// left the front-end's process group, and reaps those that became this
+// process's children; the tool itself (`tool`) is reaped by its caller.
+void EndDescendants(pid_t tool) {
+  for (int pass = 0; pass < 50; ++pass) {
+    const std::vector<ProcessEntry> table = ProcessTable();
+    const std::vector<pid_t> live = LiveDescendants(table);
+    for (const ProcessEntry& p : table)
+      if (p.parent == getpid() && p.state == 'Z' && p.pid != tool) waitpid(p.pid, nullptr, WNOHANG);
+    if (live.empty()) return;
+    for (pid_t pid : live) kill(pid, SIGKILL);
+    poll(nullptr, 0, 10);
+  }
+}
+
+void OnTermination(int sig) {
+  pendingSignal = sig;
+  const int saved = errno;
+  const char byte = 1;
+  if (wakeWrite >= 0) {
+    ssize_t ignored = write(wakeWrite, &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+// While a tool runs, a termination signal only wakes the waiting loop,
+// which ends the tool and what it started before the front-end ends by the
+// same signal. The handlers before are put back afterwards.
+class TerminationGuard {
+ public:
+  TerminationGuard() {
+    if (wakeRead < 0) {
+      int fds[2];
+      if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = fds[0];
+        wakeWrite = fds[1];
+      }
+    }
+    // Orphans of the tools come to this process rather than to init, so
+    // they can be found and ended.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct sigaction action {};
+    action.sa_handler = OnTermination;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i)
+      sigaction(kTerminationSignals[i], &action, &saved_[i]);
+  }
+  ~TerminationGuard() {
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) sigaction(kTerminationSignals[i], &saved_[i], nullptr);
+    const int sig = pendingSignal;
+    pendingSignal = 0;
+    char drain[16];
+    while (wakeRead >= 0 && read(wakeRead, drain, sizeof drain) > 0) {
+    }
+    // The front-end was asked to end: now that its tools are gone, it does.
+    if (sig != 0) {
+      signal(sig, SIG_DFL);
+      raise(sig);
+    }
+  }
+  TerminationGuard(const TerminationGuard&) = delete;
+  TerminationGuard& operator=(const TerminationGuard&) = delete;
+
+ private:
+  struct sigaction saved_[std::size(kTerminationSignals)] {};
+};
+
+// Termination signals wait while held, so that a tool is never started
+// unseen by the handler.
+class SignalHold {
+ public:
+  SignalHold() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kTerminationSignals) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &saved_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
 
 struct SpawnSetup {
   posix_spawn_file_actions_t actions{};
@@ -115,21 +259,24 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
   if (!options.workDir.empty()) {
     posix_spawn_file_actions_addchdir_np(&setup.actions, options.workDir.c_str());
   }
-  // Its own process group (a time-out ends the whole group), default
-  // signal handling and no blocked signals whatever this process inherited.
+  // The tool stays in the front-end's process group, so that ending the
+  // group ends the tool and what it starts; default signal handling and no
+  // blocked signals whatever this process inherited.
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
   posix_spawnattr_setsigmask(&setup.attr, &none);
   posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setpgroup(&setup.attr, 0);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                            POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  TerminationGuard guard;
   pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ) != 0) {
-    return kToolNotStarted;
+  {
+    SignalHold hold;
+    if (posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ) != 0) {
+      return kToolNotStarted;
+    }
   }
   writeEnd.Reset();
 
@@ -140,15 +287,16 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
   int status = 0;
   bool timedOut = false;
   for (;;) {
-    // Seen ended but not yet reaped, the tool's pid still names its group.
+    // Seen ended but not yet reaped: what it left running is ours by now.
     siginfo_t info{};
     int w = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
     if (w == 0 && info.si_pid == pid) break;
     if (w < 0 && errno != EINTR) break;
     auto now = Clock::now();
-    if (now >= deadline) {
-      kill(-pid, SIGKILL);
+    // Out of time, or the front-end is asked to end: the tool goes first.
+    if (now >= deadline || pendingSignal != 0) {
       kill(pid, SIGKILL);
+      EndDescendants(pid);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
       timedOut = true;
@@ -158,9 +306,10 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
     // Without a pid descriptor the child's end is noticed by a short tick.
     int wait = pidFd.Get() >= 0 ? static_cast<int>(std::min<long long>(left + 1, 60000))
                                 : static_cast<int>(std::min<long long>(left + 1, 20));
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t count = 0;
     if (pidFd.Get() >= 0) fds[count++] = {pidFd.Get(), POLLIN, 0};
+    if (wakeRead >= 0) fds[count++] = {wakeRead, POLLIN, 0};
     int pipeIndex = -1;
     if (readEnd.Get() >= 0) {
       pipeIndex = static_cast<int>(count);
@@ -170,8 +319,8 @@ int RunTool(const std::vector<std::string>& argv, const ToolOptions& options) {
       if (!ReadSome(readEnd.Get(), *options.output)) readEnd.Reset();
     }
   }
-  // Leftovers of the group (a helper the tool started) do not outlive it.
-  kill(-pid, SIGKILL);
+  // Leftovers (a helper the tool started) do not outlive it.
+  EndDescendants(pid);
   bool reaped = timedOut;
   if (!timedOut) {
     pid_t r;

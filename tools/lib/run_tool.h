@@ -29,8 +29,15 @@ int DefaultToolSeconds();
 
 // Runs argv[0] (looked up in PATH) with argv, waits for it within the time
 // limit and returns its exit code (0..255) or one of the negative codes
-// above. The tool runs in its own process group, so a time-out ends its
-// children too. Standard output and error pass through unless redirected.
+// above. The tool stays in the front-end's process group, so that the
+// program that ends the group (the board's program runs each front-end as
+// the leader of a group of its own) ends the tool and whatever it started.
+// On a time-out and after the tool's end, every process the tool left
+// running is ended, also those that left the group or lost their parent
+// (the front-end becomes their subreaper). A front-end that gets SIGTERM,
+// SIGHUP or SIGINT while a tool runs ends the tool and what it started, and
+// then ends by that signal. Standard output and error pass through unless
+// redirected.
 int RunTool(const std::vector<std::string>& argv, const ToolOptions& options = {});
 
 // True when a program of that name is found in PATH.
