@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/bad_drive_map.h"
 #include "app/command_line.h"
 #include "app/exit_handler.h"
 #include "app/run_drivers.h"
@@ -33,6 +34,11 @@ void Dispatch() {
 }  // namespace
 
 int RunVeltrane(const std::vector<std::string>& parameters) {
+  // Every path goes through the drive map: with a fault in it the program
+  // could store its configuration, or unpack and move files, in the wrong
+  // folders.
+  if (const std::string fault = platform::DriveMapFault(); !fault.empty())
+    return RefuseBadDriveMap(fault, parameters);
   config::UtilityStartup();
   InstallExitHandler();
   // Runs before the exit handler: a child still running is stopped before
