@@ -12,7 +12,8 @@
 namespace platform::names {
 
 // Notes that in the host folder `hostDir` the DOS name `dosName` stands for
-// the host name `hostName`, which does not exist yet. Kept for the run.
+// the host name `hostName`, which does not exist yet. Kept for the run (the
+// latest few dozen names).
 void NotePendingName(const std::string& hostDir, const std::string& dosName, const std::string& hostName);
 
 // The host name noted for a DOS name in a host folder (ignoring case).
