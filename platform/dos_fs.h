@@ -34,8 +34,8 @@ void SetDriveMap(std::string_view spec);
 std::string DriveMapFault();
 // Forgets the map: the next use reads VELTRANE_DRIVES again.
 void ReloadDriveMap();
-// The work drive of the built-in map (W:) when VELTRANE_DRIVES is unset;
-// '\0' when the sysop gave a map.
+// The work drive of the built-in map (W:) when that map is in effect
+// (VELTRANE_DRIVES unset or empty); '\0' when a map was given.
 constexpr char DefaultWorkDriveLetter = 'W';
 char DefaultWorkDrive();
 // Host folder of a drive letter, empty when the letter is not mapped.

@@ -15,6 +15,7 @@ struct DriveMap {
   bool loaded = false;
   std::array<std::string, 26> roots;  // resolved host folder, "" = unmapped
   std::string fault;                  // the first bad entry, "" = sound
+  bool builtIn = false;               // no map was given: DefaultMap()
 };
 
 DriveMap& Map() {
@@ -62,6 +63,7 @@ std::string EntryFault(std::string_view entry, const std::array<std::string, 26>
 void Load(std::string_view spec) {
   DriveMap& map = Map();
   map.loaded = true;
+  map.builtIn = false;
   map.roots.fill(std::string());
   map.fault.clear();
   size_t i = 0;
@@ -85,17 +87,26 @@ void Load(std::string_view spec) {
 // at the root of the host.
 std::string DefaultMap() {
   std::string temp = "/var/tmp";
-  if (const char* dir = std::getenv("TMPDIR"); dir != nullptr && dir[0] == '/' &&
-                                                 std::string_view(dir).find(';') == std::string_view::npos &&
-                                                 host::IsDirectory(dir))
-    temp = dir;
+  // Only a TMPDIR that makes a sound entry: an absolute folder with no ";"
+  // and no blank at its end.
+  if (const char* dir = std::getenv("TMPDIR"); dir != nullptr && dir[0] == '/') {
+    const std::string_view text(dir);
+    if (text.find(';') == std::string_view::npos && text.back() != ' ' && text.back() != '\t' &&
+        host::IsDirectory(dir))
+      temp = dir;
+  }
   return "C=/;" + std::string(1, DefaultWorkDriveLetter) + "=" + temp;
 }
 
 void EnsureLoaded() {
   if (Map().loaded) return;
   const char* env = std::getenv("VELTRANE_DRIVES");
-  Load(env != nullptr && *env != '\0' ? std::string(env) : DefaultMap());
+  if (env != nullptr && *env != '\0') {
+    Load(env);
+  } else {
+    Load(DefaultMap());
+    Map().builtIn = true;
+  }
 }
 
 }  // namespace
@@ -110,9 +121,8 @@ std::string DriveMapFault() {
 void ReloadDriveMap() { Map().loaded = false; }
 
 char DefaultWorkDrive() {
-  const char* env = std::getenv("VELTRANE_DRIVES");
-  const bool mapGiven = env != nullptr && *env != '\0';
-  return mapGiven || DriveRoot(DefaultWorkDriveLetter).empty() ? '\0' : DefaultWorkDriveLetter;
+  EnsureLoaded();
+  return Map().builtIn ? DefaultWorkDriveLetter : '\0';
 }
 
 std::string DriveRoot(char letter) {
