@@ -149,7 +149,7 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
     const bool pattern = IsWildcardName(part) && !exists;
     const std::string name = pattern ? names::Upper(part) : names::DosNameIn(dir, part);
     // A name not there yet must come back as itself when it is created.
-    if (!exists && !pattern) names::NotePendingName(dir, name, part);
+    if (!exists && !pattern && name != part) names::NotePendingName(dir, name, part);
     out += "\\" + name;
     dir = host::Join(dir, part);
   }
