@@ -53,15 +53,6 @@ bool DosForm(std::string_view text, std::string& dos) {
   return true;
 }
 
-// A parameter beginning with "/" is a switch unless it is an absolute host
-// path: then a further "/" follows its first name ("/srv/bbs/FOO.ZIP").
-bool IsSwitch(std::string_view parameter) {
-  if (parameter.empty()) return false;
-  if (parameter[0] == '-') return true;
-  if (parameter[0] != '/') return false;
-  return parameter.find('/', 1) == std::string_view::npos;
-}
-
 // Switches whose argument names a file or a directory.
 bool TakesPath(char letter) {
   return letter == 'F' || letter == 'J' || letter == 'L' || letter == 'R' || letter == 'Z';
@@ -217,6 +208,15 @@ void ApplyComment(std::string_view argument) {
 }
 
 }  // namespace
+
+// A parameter beginning with "/" is a switch unless it is an absolute host
+// path: then a further "/" follows its first name ("/srv/bbs/FOO.ZIP").
+bool IsSwitch(std::string_view parameter) {
+  if (parameter.empty()) return false;
+  if (parameter[0] == '-') return true;
+  if (parameter[0] != '/') return false;
+  return parameter.find('/', 1) == std::string_view::npos;
+}
 
 bool ParseNumber(std::string_view text, int32_t& value) {
   if (text.empty() || text.size() > 10) return false;

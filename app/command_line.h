@@ -15,6 +15,10 @@ namespace app {
 // to the status window; none stops the run. Nothing is stored.
 void ParseCommandLine(const std::vector<std::string>& parameters);
 
+// A switch ("-" or "/" first), as against a file name; "/srv/bbs/FOO.ZIP"
+// is a host path, not the switch "/S".
+bool IsSwitch(std::string_view parameter);
+
 // One switch: the letter and its (upper-cased) argument.
 void ApplySwitch(char letter, std::string_view argument);
 

@@ -1,6 +1,5 @@
 #include "app/list_read_fault.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/exit_path.h"
@@ -11,14 +10,11 @@ namespace {
 constexpr int DiskReadError = 100;
 }
 
-void ListReadFault(std::string_view listName, uint16_t dosError) {
-  platform::FatalError& error = platform::ExitInfo().error;
-  error = platform::FatalError{};
-  error.fatal = true;
-  error.errorCode = DiskReadError;
-  std::string detail = "Reading " + std::string(listName) + ": DOS error " + std::to_string(dosError);
-  std::snprintf(error.detail, sizeof error.detail, "%s", detail.c_str());
-  platform::Halt(DiskReadError);
+// Not inlined, so the return address is the call site in the step whose
+// list read failed: that is the location the log and the fault window show.
+__attribute__((noinline)) void ListReadFault(std::string_view listName, uint16_t dosError) {
+  const std::string detail = "Reading " + std::string(listName) + ": DOS error " + std::to_string(dosError);
+  platform::FatalHalt(DiskReadError, detail.c_str(), __builtin_return_address(0));
 }
 
 }  // namespace app

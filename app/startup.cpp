@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/bad_drive_map.h"
 #include "app/command_line.h"
 #include "app/ending_cleanup.h"
 #include "app/exit_handler.h"
@@ -35,6 +36,11 @@ void Dispatch() {
 }  // namespace
 
 int RunVeltrane(const std::vector<std::string>& parameters) {
+  // Every path goes through the drive map: with a fault in it the program
+  // could store its configuration, or unpack and move files, in the wrong
+  // folders.
+  if (const std::string fault = platform::DriveMapFault(); !fault.empty())
+    return RefuseBadDriveMap(fault, parameters);
   config::UtilityStartup();
   InstallExitHandler();
   // The exit routines run last added first: a child still running is

@@ -5,6 +5,7 @@
 #include "config/config_record.h"
 #include "config/config_store.h"
 #include "config/console_message.h"
+#include "platform/dos_fs.h"
 #include "platform/pstring.h"
 
 namespace config {
@@ -27,7 +28,12 @@ void InstallDefaults() {
     ConsoleMessage("Program folder not on a mapped drive: installation defaults not set.");
     return;
   }
-  Config.WorkDrive = StartDirectory.empty() ? ' ' : StartDirectory[0];
+  // Without a drive map of the sysop's, work folders go to the built-in
+  // map's temporary drive rather than to the root of the host.
+  if (const char temp = platform::DefaultWorkDrive(); temp != '\0')
+    Config.WorkDrive = temp;
+  else
+    Config.WorkDrive = StartDirectory.empty() ? ' ' : StartDirectory[0];
   Config.LogFileName = platform::Cut(CompanionName(".LOG"), CompanionNameLength);
   SetIfPresent(Config.DelListFileName, ".DEL");
   SetIfPresent(Config.AddListFileName, ".ADD");

@@ -22,9 +22,22 @@ constexpr uint8_t AttrArchive = 0x20;
 constexpr uint8_t AttrAnyFile = 0x3F;
 
 // --- drive map -------------------------------------------------------------
-// Replaces the drive map (the form of VELTRANE_DRIVES). Until called, the map
-// comes from VELTRANE_DRIVES, or "C=/" when it is unset.
+// Replaces the drive map (the form of VELTRANE_DRIVES: entries "L=/folder"
+// separated by ";"). Until called, the map comes from VELTRANE_DRIVES, or,
+// when that is unset or empty, is "C=/;W=" and the folder for temporary
+// files ($TMPDIR when it is an absolute folder, else /var/tmp).
 void SetDriveMap(std::string_view spec);
+// What is wrong with the map ("" when it is sound): the first entry that is
+// not a drive letter, "=" and an absolute folder, or maps a letter a second
+// time. The sound entries are mapped all the same; a program must not work
+// on a map with a fault, since a path could land on the wrong folder.
+std::string DriveMapFault();
+// Forgets the map: the next use reads VELTRANE_DRIVES again.
+void ReloadDriveMap();
+// The work drive of the built-in map (W:) when that map is in effect
+// (VELTRANE_DRIVES unset or empty); '\0' when a map was given.
+constexpr char DefaultWorkDriveLetter = 'W';
+char DefaultWorkDrive();
 // Host folder of a drive letter, empty when the letter is not mapped.
 std::string DriveRoot(char letter);
 

@@ -8,6 +8,7 @@
 #include "platform/dos_path_parts.h"
 #include "platform/drive_map.h"
 #include "platform/host_path.h"
+#include "platform/pending_names.h"
 
 namespace platform {
 namespace {
@@ -115,7 +116,9 @@ std::string Resolve(char letter, const std::vector<std::string>& comps) {
       exists = names::HostNameIn(path, comp, name);
       if (!exists && comp.back() == '.') exists = names::HostNameIn(path, WithoutTrailingDots(comp), name);
     }
-    if (!exists) name = WithoutTrailingDots(comp);
+    if (!exists && !names::PendingName(path, comp, name) &&
+        !names::PendingName(path, WithoutTrailingDots(comp), name))
+      name = WithoutTrailingDots(comp);
     path = host::Join(path, name);
   }
   return path;
@@ -142,8 +145,12 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
   for (const auto& part : host::Split("/" + rest)) {
     // A host file whose name holds '*' or '?' is that file, under its alias;
     // only a name nothing has is a pattern.
-    const bool pattern = IsWildcardName(part) && !EntryExists(host::Join(dir, part));
-    out += "\\" + (pattern ? names::Upper(part) : names::DosNameIn(dir, part));
+    const bool exists = EntryExists(host::Join(dir, part));
+    const bool pattern = IsWildcardName(part) && !exists;
+    const std::string name = pattern ? names::Upper(part) : names::DosNameIn(dir, part);
+    // A name not there yet must come back as itself when it is created.
+    if (!exists && !pattern && name != part) names::NotePendingName(dir, name, part);
+    out += "\\" + name;
     dir = host::Join(dir, part);
   }
   if (out.size() == 2) out += "\\";

@@ -14,6 +14,8 @@ namespace {
 struct DriveMap {
   bool loaded = false;
   std::array<std::string, 26> roots;  // resolved host folder, "" = unmapped
+  std::string fault;                  // the first bad entry, "" = sound
+  bool builtIn = false;               // no map was given: DefaultMap()
 };
 
 DriveMap& Map() {
@@ -38,33 +40,90 @@ std::string ResolveRoot(std::string_view folder) {
   return abs;
 }
 
+// What is wrong with one entry of the map ("" when it is sound). An entry
+// is a drive letter, "=" and an absolute folder, nothing around them: a
+// guess at what a blank or a doubled letter meant could put the board's
+// files on the wrong folder.
+std::string EntryFault(std::string_view entry, const std::array<std::string, 26>& roots) {
+  const std::string quoted = "\"" + std::string(entry) + "\"";
+  if (entry.front() == ' ' || entry.back() == ' ' || entry.front() == '\t' || entry.back() == '\t')
+    return quoted + " has blanks around it";
+  if (entry.size() < 2 || entry[1] != '=' || Index(entry[0]) < 0)
+    return quoted + " is not a drive letter, \"=\" and a folder";
+  std::string_view folder = entry.substr(2);
+  if (folder.empty()) return quoted + " names no folder";
+  if (folder.front() != '/') return quoted + " names no absolute folder";
+  if (!roots[static_cast<size_t>(Index(entry[0]))].empty())
+    return quoted + " maps drive " + std::string(1, static_cast<char>(entry[0] & ~0x20)) + ": a second time";
+  return std::string();
+}
+
+// Takes every sound entry; the first bad one is kept as the map's fault.
+// Empty entries (";;", a ";" at the end) are nothing.
 void Load(std::string_view spec) {
   DriveMap& map = Map();
   map.loaded = true;
+  map.builtIn = false;
   map.roots.fill(std::string());
+  map.fault.clear();
   size_t i = 0;
   while (i <= spec.size()) {
     size_t j = spec.find(';', i);
     if (j == std::string_view::npos) j = spec.size();
     std::string_view entry = spec.substr(i, j - i);
     i = j + 1;
-    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-    if (entry.size() < 3 || entry[1] != '=') continue;  // not "L=folder"
-    int index = Index(entry[0]);
-    if (index < 0) continue;
-    map.roots[index] = ResolveRoot(entry.substr(2));
+    if (entry.empty()) continue;
+    std::string fault = EntryFault(entry, map.roots);
+    if (!fault.empty()) {
+      if (map.fault.empty()) map.fault = "VELTRANE_DRIVES: the entry " + fault;
+      continue;
+    }
+    map.roots[static_cast<size_t>(Index(entry[0]))] = ResolveRoot(entry.substr(2));
   }
+}
+
+// Without a map the host's root is C:, and the work drive W: is the
+// system's folder for temporary files, so that work folders are not made
+// at the root of the host.
+std::string DefaultMap() {
+  std::string temp = "/var/tmp";
+  // Only a TMPDIR that makes a sound entry: an absolute folder with no ";"
+  // and no blank at its end.
+  if (const char* dir = std::getenv("TMPDIR"); dir != nullptr && dir[0] == '/') {
+    const std::string_view text(dir);
+    if (text.find(';') == std::string_view::npos && text.back() != ' ' && text.back() != '\t' &&
+        host::IsDirectory(dir))
+      temp = dir;
+  }
+  return "C=/;" + std::string(1, DefaultWorkDriveLetter) + "=" + temp;
 }
 
 void EnsureLoaded() {
   if (Map().loaded) return;
   const char* env = std::getenv("VELTRANE_DRIVES");
-  Load(env != nullptr && *env != '\0' ? env : "C=/");
+  if (env != nullptr && *env != '\0') {
+    Load(env);
+  } else {
+    Load(DefaultMap());
+    Map().builtIn = true;
+  }
 }
 
 }  // namespace
 
 void SetDriveMap(std::string_view spec) { Load(spec); }
+
+std::string DriveMapFault() {
+  EnsureLoaded();
+  return Map().fault;
+}
+
+void ReloadDriveMap() { Map().loaded = false; }
+
+char DefaultWorkDrive() {
+  EnsureLoaded();
+  return Map().builtIn ? DefaultWorkDriveLetter : '\0';
+}
 
 std::string DriveRoot(char letter) {
   EnsureLoaded();

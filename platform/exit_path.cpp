@@ -305,4 +305,14 @@ void CheckTermination() {
   std::exit(code);
 }
 
+[[noreturn]] void FatalHalt(int errorCode, const char* detail, const void* address) {
+  FatalError& e = state.error;
+  e = FatalError{};
+  e.fatal = true;
+  e.errorCode = errorCode;
+  SetLocation(reinterpret_cast<uint64_t>(address));
+  Append(e.detail, sizeof e.detail, detail);
+  Halt(errorCode);
+}
+
 }  // namespace platform

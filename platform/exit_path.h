@@ -67,6 +67,12 @@ void AddTerminalRestore(void (*restore)());
 // Ends the process with this exit code through the chain.
 [[noreturn]] void Halt(int code);
 
+// Ends the run as a fatal error the program found itself (a read error in a
+// list it must have whole, say): reason Halt, the exit code and error code
+// `errorCode`, the detail text, and the location of `address`, the code
+// that found it (the caller's return address), as a crash has its own.
+[[noreturn]] void FatalHalt(int errorCode, const char* detail, const void* address);
+
 // Deferred termination: from now on SIGTERM, SIGHUP and SIGINT only note the
 // signal, and the program ends through the chain at its next polling point
 // (CheckTermination), outside the signal handler, where the chain may write

@@ -274,5 +274,31 @@ TEST_F(RunTest, CrashShowsTheFaultWindowLogsItAndEndsWithZero) {
   EXPECT_TRUE(fs::is_empty(root_ / "w")) << "the work directory is left";
 }
 
+TEST_F(RunTest, ListReadErrorIsAFatalErrorWithALocation) {
+  // A delete list that is there but cannot be read: reading the process's
+  // own memory from address 0 fails with an I/O error.
+  config_.DelListFileName = "V:\\VELTRANE.DEL";
+  StoreConfig();
+  MakeBoard();
+  fs::create_symlink("/proc/self/mem", root_ / "bin" / "VELTRANE.DEL");
+  MakeZip(Host(UploadPath("A.ZIP")), {{"ONE.TXT", "one\r\n"}});
+  const ChildRun run = Run({"-N2", UploadPath("A.ZIP")});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string log = Log();
+  const std::string head = "#### Error Code    = 100 Address = ";
+  const size_t at = log.find(head);
+  ASSERT_NE(at, std::string::npos) << log;
+  const size_t from = at + head.size();
+  const std::string location = log.substr(from, log.find('\r', from) - from);
+  const size_t colon = location.find(':');
+  EXPECT_TRUE(colon != std::string::npos && colon > 0 && colon + 1 < location.size() &&
+              location.find_first_not_of("0123456789:") == std::string::npos)
+      << "location \"" << location << "\"";
+  const std::string screen = Squeezed(run.output);
+  EXPECT_TRUE(Contains(screen, Squeezed("Address = " + location))) << screen;
+  EXPECT_TRUE(Contains(screen, Squeezed("Code    = 100"))) << screen;
+  EXPECT_EQ(ReadText(Host("C:\\WC\\WCWORK\\NODE2") / "SCANFILE.BAD"), "A.ZIP did not pass scan!\r\n");
+}
+
 }  // namespace
 }  // namespace entry_test

@@ -163,6 +163,27 @@ TEST(FirstStart, NamesComeFromTheProgramPathCutAtItsFirstDot) {
   }
 }
 
+TEST(FirstStart, WithoutADriveMapTheWorkDriveIsTheTemporaryOne) {
+  fs::path root = MakeTestFolder();
+  fs::path exe = InstallCopy(root, "bbs");
+  // An empty map is no map: C: is the host's root, W: its temporary folder.
+  ChildResult run = RunProgram(exe, root, "");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  config::ConfigRecord r = StoredRecord(ReadBytes(exe));
+  EXPECT_EQ(r.InstallState, config::InstallDone);
+  EXPECT_EQ(r.WorkDrive, 'W');
+}
+
+TEST(FirstStart, BadDriveMapStoresNothing) {
+  fs::path root = MakeTestFolder();
+  fs::path exe = InstallCopy(root, "bbs");
+  const std::vector<uint8_t> before = ReadBytes(exe);
+  ChildResult run = RunProgram(exe, root, "C=" + root.string() + ";CC=/x");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("\"CC=/x\""), std::string::npos) << run.output;
+  EXPECT_EQ(ReadBytes(exe), before);
+}
+
 TEST(FirstStart, BlockGoesToTheMarkerNearestTheEnd) {
   fs::path root = MakeTestFolder();
   fs::path exe = InstallCopy(root, "bbs");

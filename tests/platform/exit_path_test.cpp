@@ -191,6 +191,19 @@ TEST(ExitPath, UncaughtExceptionIsAFatalErrorWithItsText) {
   EXPECT_EQ(ExitStatus(heap), 203);
 }
 
+TEST(ExitPath, FatalErrorFoundByTheProgramHasTheLocationOfItsCaller) {
+  // 0x12345678: 4660 * 65536 + 22136.
+  const Outcome o = RunChild(NoSetup, [] {
+    platform::FatalHalt(100, "Reading V:\\VELTRANE.DEL: DOS error 30", reinterpret_cast<const void*>(0x12345678));
+  });
+  EXPECT_EQ(ExitStatus(o), 100);
+  EXPECT_EQ(o.record,
+            "second Halt code=100 signal=0 fatal=100 at=4660:22136 [Reading V:\\VELTRANE.DEL: DOS error 30]\n"
+            "first Halt code=100 signal=0 fatal=100 at=4660:22136 [Reading V:\\VELTRANE.DEL: DOS error 30]\n"
+            "restore\n");
+  EXPECT_EQ(o.err, "Runtime error 100 at 4660:22136.\n");
+}
+
 TEST(ExitPath, TerminationSignalsEndLikeABreak) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     const Outcome o = RunChild(NoSetup, [sig] {

@@ -2,6 +2,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "fs_fixture.h"
 
@@ -97,6 +100,76 @@ TEST_F(DosToHostTest, ExactSpellingWinsOverCaseInsensitiveMatch) {
   ASSERT_EQ(DosToHost("C:\\dAtA\\README", host), DosOk);  // the upper-case one holds DATA
   EXPECT_EQ(host, C("DATA/readme"));
 }
+// VELTRANE_DRIVES and TMPDIR as a test sets them, put back afterwards.
+class DriveMapEnvTest : public FsTest {
+ protected:
+  void SetUp() override {
+    FsTest::SetUp();
+    for (const char* name : {"VELTRANE_DRIVES", "TMPDIR"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+    }
+    FsTest::TearDown();
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DriveMapEnvTest, WithoutAMapWorkFoldersGoToTheTemporaryFolder) {
+  stdfs::create_directories(root_ / "tmp");
+  unsetenv("VELTRANE_DRIVES");
+  setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  ReloadDriveMap();
+  EXPECT_EQ(DriveMapFault(), "");
+  EXPECT_EQ(DriveRoot('C'), "/");
+  EXPECT_EQ(DriveRoot('W'), (root_ / "tmp").string());
+  EXPECT_EQ(DefaultWorkDrive(), 'W');
+  // A TMPDIR that is no folder: the system's folder for lasting temporary files.
+  setenv("TMPDIR", "relative/tmp", 1);
+  ReloadDriveMap();
+  EXPECT_EQ(DriveRoot('W'), "/var/tmp");
+  // A map of the sysop's is taken as it is.
+  setenv("VELTRANE_DRIVES", ("C=" + C("")).c_str(), 1);
+  ReloadDriveMap();
+  EXPECT_EQ(DriveRoot('W'), "");
+  EXPECT_EQ(DefaultWorkDrive(), '\0');
+}
+
+TEST_F(DriveMapEnvTest, EveryBadEntryIsAFaultThatNamesIt) {
+  struct Case {
+    const char* map;
+    const char* fault;  // "" for a sound map
+  };
+  const Case cases[] = {
+      {"C=/srv/bbs/c;D=/srv/bbs/d;", ""},
+      {";;C=/srv/bbs/c", ""},
+      {"=/tmp", "the entry \"=/tmp\" is not a drive letter, \"=\" and a folder"},
+      {"CC=/x", "the entry \"CC=/x\" is not a drive letter, \"=\" and a folder"},
+      {"1=/x", "the entry \"1=/x\" is not a drive letter, \"=\" and a folder"},
+      {"C:/x", "the entry \"C:/x\" is not a drive letter, \"=\" and a folder"},
+      {"C=relative", "the entry \"C=relative\" names no absolute folder"},
+      {"C=", "the entry \"C=\" names no folder"},
+      {" C = /x ", "the entry \" C = /x \" has blanks around it"},
+      {"C=/a; D=/b", "the entry \" D=/b\" has blanks around it"},
+      {"C=/a;c=/b", "the entry \"c=/b\" maps drive C: a second time"},
+      {"C=/a;X;Y", "the entry \"X\" is not a drive letter"},  // the first bad entry
+  };
+  for (const auto& c : cases) {
+    setenv("VELTRANE_DRIVES", c.map, 1);
+    ReloadDriveMap();
+    const std::string fault = DriveMapFault();
+    if (std::string(c.fault).empty()) {
+      EXPECT_EQ(fault, "") << c.map;
+    } else {
+      EXPECT_EQ(fault.rfind("VELTRANE_DRIVES: ", 0), 0u) << fault;
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << c.map << " -> " << fault;
+    }
+  }
+}
 
 TEST_F(DosToHostTest, DeepPathCreatedComponentByComponent) {
   stdfs::create_directories(C("Bbs/Files"));
@@ -132,6 +205,46 @@ TEST_F(HostToDosTest, RelativeAndNamedThroughDosNames) {
   EXPECT_EQ(host, C("bbs/with blank.txt"));
   ASSERT_TRUE(HostToDos(C("bbs/not yet.txt"), dos));  // missing names get DOS names too
   EXPECT_EQ(dos.find(' '), std::string::npos) << dos;
+}
+
+TEST_F(HostToDosTest, NameNotThereYetIsCreatedAsGiven) {
+  struct Case {
+    const char* given;    // below C's folder, not there yet
+    const char* already;  // a file beside it, or ""
+    const char* dos;      // its DOS path ("" when it has an alias)
+  };
+  const Case cases[] = {
+      {"logs/upload.log", "", "C:\\LOGS\\UPLOAD.LOG"},
+      {"new folder/Deeper/upload.log", "", ""},          // folders not there either
+      {"beside/upload.log", "beside/UPLOAD.LOG", ""},   // the upper-case name is another file
+      {"blank/my log.txt", "", ""},
+  };
+  for (const auto& c : cases) {
+    if (*c.already) Write(C(c.already), "other");
+    std::string dos;
+    ASSERT_TRUE(HostToDos(C(c.given), dos)) << c.given;
+    if (*c.dos) {
+      EXPECT_EQ(dos, c.dos);
+    }
+    EXPECT_EQ(dos.find(' '), std::string::npos) << dos;
+    // The program makes the folders and the file by their DOS names.
+    const std::string dosDir = dos.substr(0, dos.rfind('\\'));
+    for (size_t at = dos.find('\\', 3); at != std::string::npos && at <= dosDir.size(); at = dos.find('\\', at + 1))
+      MakeDirectory(dos.substr(0, at));
+    DosFile f;
+    ASSERT_EQ(f.Create(dos), DosOk) << dos;
+    ASSERT_EQ(f.Close(), DosOk);
+    EXPECT_TRUE(stdfs::is_regular_file(C(c.given))) << c.given << " as " << dos;
+    if (*c.already) {
+      EXPECT_EQ(Read(C(c.already)), "other");
+    }
+    // Now that it is there, the same host path gives the same DOS path and back.
+    std::string again, host;
+    ASSERT_TRUE(HostToDos(C(c.given), again));
+    EXPECT_EQ(again, dos) << c.given;
+    ASSERT_EQ(DosToHost(dos, host), DosOk);
+    EXPECT_EQ(host, C(c.given));
+  }
 }
 
 TEST_F(HostToDosTest, CommandLinePathsInEitherForm) {
@@ -185,7 +298,7 @@ namespace {
 
 // The map the program starts with comes from VELTRANE_DRIVES; a child copy
 // of this test program checks it, as the map is read once per process.
-TEST(DriveMapEnvironment, ReadFromTheEnvironmentOrCDriveOnRoot) {
+TEST(DriveMapEnvironment, ReadFromTheEnvironmentOrCDriveOnRootAndWorkDriveOnTemp) {
   if (const char* want = std::getenv("VT_FS_EXPECT")) {
     // In the child: "C|D|W" folders as the map should give them.
     std::string expect = want;
@@ -193,9 +306,11 @@ TEST(DriveMapEnvironment, ReadFromTheEnvironmentOrCDriveOnRoot) {
     EXPECT_EQ(got, expect);
     return;
   }
-  auto runChild = [](const char* drives, const std::string& expect) {
+  std::string tmp = std::filesystem::canonical(::testing::TempDir()).string();
+  auto runChild = [&tmp](const char* drives, const std::string& expect) {
     pid_t pid = fork();
     if (pid == 0) {
+      setenv("TMPDIR", tmp.c_str(), 1);
       if (drives != nullptr) {
         setenv("VELTRANE_DRIVES", drives, 1);
       } else {
@@ -209,9 +324,8 @@ TEST(DriveMapEnvironment, ReadFromTheEnvironmentOrCDriveOnRoot) {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  std::string tmp = std::filesystem::canonical(::testing::TempDir()).string();
-  EXPECT_EQ(runChild(nullptr, "/||"), 0);
-  EXPECT_EQ(runChild("", "/||"), 0);
+  EXPECT_EQ(runChild(nullptr, "/||" + tmp), 0);
+  EXPECT_EQ(runChild("", "/||" + tmp), 0);
   EXPECT_EQ(runChild(("C=/;w=" + tmp + "/").c_str(), "/||" + tmp), 0);
 }
 
