@@ -18,6 +18,8 @@ class FileBlockReader {
   uint16_t Open(std::string_view name);
   void Close();
 
+  // Open may fail on the index file after the data header was read.
+  bool DataHeaderRead() const { return !desc_.empty(); }
   int KeyCount() const { return keyCount_; }
   const FileDescriptor& Desc(int fileNr) const { return desc_[fileNr]; }
   bool MarkerSet() const { return marker_; }
