@@ -14,6 +14,14 @@ namespace {
 // The longest record an extended length can claim.
 constexpr size_t LongestClaim = FileRecordFixedSize + 0xFFFF;
 
+// A slot that cannot be the first slot of a file record: a record holds at
+// least 291 bytes, so its first slot is full or holds the whole record; a
+// slot with the continuation marker that fits a continuation is one too.
+bool NoFirstSlot(const isam::SlotTail& tail, size_t slotLength) {
+  if (tail.used < std::min(slotLength - 6, FileRecordFixedSize)) return true;
+  return tail.continuationMarker && tail.used <= slotLength - 7;
+}
+
 bool LengthAsClaimed(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < FileRecordFixedSize) return false;
   return bytes.size() == FileRecordFixedSize + platform::GetU16(bytes, ExtendedLengthAt);
@@ -54,10 +62,8 @@ FileDatabaseScan ScanFileDatabase(isam::FileBlockReader& reader, int32_t lastSlo
     if (!inUse[n] || continued[n]) continue;
     isam::RecordChain chain = isam::ReadRecordChain(reader, n, lastSlot, LongestClaim);
     // The head of a continuation chain nobody points at any more (a rewrite
-    // cut short) is no record: it carries the marker and cannot hold a
-    // whole first slot's bytes.
-    const bool looksContinued = tails[n].continuationMarker && tails[n].used <= length - 7;
-    if (looksContinued && (!chain.fault.empty() || !LengthAsClaimed(chain.bytes))) continue;
+    // cut short) is no record: it is left over as stray slots.
+    if (NoFirstSlot(tails[n], length) && (!chain.fault.empty() || !LengthAsClaimed(chain.bytes))) continue;
     for (int32_t s : chain.slots) claimed[s] = true;
     if (chain.fault.empty()) {
       scan.records.push_back({n, std::move(chain.bytes), std::move(chain.slots)});
@@ -69,7 +75,7 @@ FileDatabaseScan ScanFileDatabase(isam::FileBlockReader& reader, int32_t lastSlo
   // one more look at every slot left over that is whole as a record.
   for (int32_t n = 1; n <= lastSlot; ++n) {
     if (!inUse[n] || claimed[n] || !continued[n]) continue;
-    if (tails[n].continuationMarker && tails[n].used <= length - 7) continue;
+    if (NoFirstSlot(tails[n], length)) continue;
     isam::RecordChain chain = isam::ReadRecordChain(reader, n, lastSlot, LongestClaim);
     if (!chain.fault.empty() || !LengthAsClaimed(chain.bytes)) continue;
     if (std::any_of(chain.slots.begin(), chain.slots.end(), [&](int32_t s) { return claimed[s]; })) continue;

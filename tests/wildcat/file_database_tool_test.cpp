@@ -1,0 +1,248 @@
+// The sysop's database tool on the board's file database, as a child
+// process: check finds every kind of damage the board would trip over and
+// says "sound" only on an intact database; rebuild brings back a database an
+// update left half done, keeping every record, and refuses while another
+// process has it open.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "file_database_fixture.h"
+#include "isam/btree.h"
+#include "isam/var_record.h"
+#include "platform/bytes.h"
+
+namespace wildcat_test {
+namespace {
+
+using wildcat::BuildFileKey;
+
+class FileDatabaseTool : public FileDatabaseTest {
+ protected:
+  // Runs the tool on the board's database; its exit code, its output in out.
+  int Tool(const std::string& command, std::string& out) {
+    const std::filesystem::path log = host_ / "tool.out";
+    const std::string line = "VELTRANE_DRIVES='T=" + host_.string() + "' " + VELTRANE_BINARY_DIR +
+                             "/fileblock_tool " + command + " 'T:\\WC\\Allfiles' >" + log.string() + " 2>&1";
+    const int status = std::system(line.c_str());
+    out = HostText("tool.out");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Writes bytes at an offset of a file of the board's folder.
+  void Patch(const std::string& name, int64_t offset, const std::vector<uint8_t>& bytes) {
+    std::fstream f(host_ / "WC" / name, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::vector<uint8_t> Le32(int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+            static_cast<uint8_t>(u >> 24)};
+  }
+
+  // Every record of the database by file name, as stored.
+  std::map<std::string, std::vector<uint8_t>> AllRecords() {
+    std::map<std::string, std::vector<uint8_t>> all;
+    for (const wildcat::WildcatFileRecord& r : spec_.files) {
+      std::optional<StoredFile> stored = ReadStored(r.FileName.Text());
+      if (stored) all[r.FileName.Text()] = stored->bytes;
+    }
+    return all;
+  }
+
+  int32_t GameRef() {
+    std::optional<StoredFile> game = ReadStored("NEWGAME.ZIP");
+    return game ? game->ref : 0;
+  }
+};
+
+TEST_F(FileDatabaseTool, UntouchedBoardIsSound) {
+  MakeTheBoard();
+  std::string out;
+  ASSERT_EQ(Tool("check", out), 0) << out;
+  EXPECT_NE(out.find("sound"), std::string::npos) << out;
+  EXPECT_NE(out.find("8 file record(s), every one with all its keys"), std::string::npos) << out;
+}
+
+// Each fixture damages a fresh board in one way the structure alone does
+// not show; check must call it damaged and name the fault.
+TEST_F(FileDatabaseTool, CheckFindsEveryKindOfDamage) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<const char*> expected;
+  };
+  const int32_t slot = 128;
+  const std::vector<Case> cases = {
+      {"a key leading to the wrong record",
+       [&] {
+         const int32_t game = GameRef();
+         const int32_t other = ReadStored("DEMO.ARJ")->ref;
+         const std::string key = BuildFileKey(ReadStored("NEWGAME.ZIP")->Record(), 2);
+         WithDatabase([&](isam::FileBlock* fb) {
+           ASSERT_EQ(isam::RemoveKey(fb, 2, game, key), isam::IsamOk);
+           ASSERT_EQ(isam::InsertKey(fb, 2, other, key), isam::IsamOk);
+         });
+       },
+       {"leads to record", "(DEMO.ARJ), which yields", "(NEWGAME.ZIP): index 2 lacks its key"}},
+      {"a record missing a key",
+       [&] {
+         const int32_t game = GameRef();
+         const std::string key = BuildFileKey(ReadStored("NEWGAME.ZIP")->Record(), 3);
+         WithDatabase([&](isam::FileBlock* fb) { ASSERT_EQ(isam::RemoveKey(fb, 3, game, key), isam::IsamOk); });
+       },
+       {"(NEWGAME.ZIP): index 3 lacks its key"}},
+      {"a broken record chain",
+       [&] {
+         const int32_t game = GameRef();
+         std::vector<uint8_t> first = HostBytes("WC/Allfiles.DAT");
+         const int32_t next = platform::GetI32(first, static_cast<size_t>(game * slot + slot - 4));
+         Patch("Allfiles.DAT", static_cast<int64_t>(next) * slot + slot - 4, Le32(9999));
+       },
+       {"chain reaches slot 9999"}},
+      {"a continuation slot without its marker",
+       [&] {
+         std::vector<uint8_t> data = HostBytes("WC/Allfiles.DAT");
+         const int32_t next = platform::GetI32(data, static_cast<size_t>(GameRef() * slot + slot - 4));
+         Patch("Allfiles.DAT", static_cast<int64_t>(next) * slot, {0});
+       },
+       {"lacks the continuation marker"}},
+      {"a truncated journal", [&] { WriteHost("WC/Allfiles.DIA", std::string("\0\xE8\x03\x00\x00xx", 7)); },
+       {"damaged journal (offset 1: header image cut short)", "fails with 10180"}},
+      {"a garbled journal", [&] { WriteHost("WC/Allfiles.DIA", std::string("\0\x39\x05", 3)); },
+       {"damaged journal (offset 1: unknown entry code 1337)"}},
+      {"a description longer than its field",
+       [&] {
+         std::vector<uint8_t> bytes = ReadStored("NEWGAME.ZIP")->bytes;
+         bytes[wildcat::DescriptionAt] = 61;
+         StoreRaw("NEWGAME.ZIP", bytes);
+       },
+       {"(NEWGAME.ZIP): description length 61, at most 60"}},
+      {"a time of day past midnight and an extended length the record lacks",
+       [&] {
+         std::vector<uint8_t> bytes = ReadStored("NEWGAME.ZIP")->bytes;
+         platform::PutI32(bytes, wildcat::FileTimeAt, 90000);
+         platform::PutU16(bytes, wildcat::ExtendedLengthAt, 900);
+         StoreRaw("NEWGAME.ZIP", bytes);
+       },
+       {"file time 90000, not 0..86399", "stored length 991, but 291 + extended length 900 is 1191",
+        "index 3: key"}},
+      {"the modified marker of a change cut short", [&] { Patch("Allfiles.DAT", 20, {1}); },
+       {"modified marker set"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* ext : {"DAT", "IX", "DIA"}) std::filesystem::remove(host_ / "WC" / (std::string("Allfiles.") + ext));
+    MakeTheBoard();
+    c.damage();
+    std::string out;
+    EXPECT_EQ(Tool("check", out), 1) << out;
+    EXPECT_NE(out.find("damaged"), std::string::npos) << out;
+    for (const char* text : c.expected) EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+  }
+}
+
+// An update without save mode killed before it closed the database: the
+// record was rewritten into new slots, its old chain freed and one key
+// changed, but neither headers nor index pages reached the disk and the
+// modified marker stays set. Every node is refused (10010) until the
+// rebuild, which keeps every record and makes every key again.
+TEST_F(FileDatabaseTool, RebuildBringsBackAnUpdateCutShort) {
+  MakeTheBoard();
+  std::map<std::string, std::vector<uint8_t>> before = AllRecords();
+  ASSERT_EQ(before.size(), 8u);
+  wildcat::WildcatFileRecord renamed = ReadStored("NEWGAME.ZIP")->Record();
+  const std::string oldKey = BuildFileKey(renamed, 1);
+  renamed.FileName = "NEWGAME2.ZIP";
+  renamed.ExtendedText.resize(1500, 'x');
+  const std::vector<uint8_t> newBytes = wildcat::EncodeFileRecord(renamed);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool fine = isam::StartIsam(0, true, 0) == isam::IsamOk;
+    isam::FileBlock* fb = isam::OpenFileBlock(DatabaseName, false, false, false, false);
+    fine = fine && fb != nullptr && isam::AllocateSectionBuffer();
+    int32_t ref = 0;
+    fine = fine && isam::SearchKey(fb, 1, oldKey, ref) == isam::IsamOk;
+    fine = fine && isam::WriteVarRecord(fb, ref, newBytes) == isam::IsamOk;
+    fine = fine && isam::RemoveKey(fb, 1, ref, oldKey) == isam::IsamOk;
+    fine = fine && isam::InsertKey(fb, 1, ref, BuildFileKey(renamed, 1)) == isam::IsamOk;
+    if (!fine) ::_exit(3);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the update in the child failed";
+
+  ASSERT_EQ(isam::StartIsam(0, true, 0), isam::IsamOk);
+  EXPECT_EQ(isam::OpenFileBlock(DatabaseName, false, false, false, false), nullptr);
+  EXPECT_EQ(isam::IsamStatus(), isam::IsamIndexOpenFailed);
+  isam::StopIsam();
+  std::string out;
+  EXPECT_EQ(Tool("check", out), 1) << out;
+
+  ASSERT_EQ(Tool("rebuild", out), 0) << out;
+  EXPECT_NE(out.find("rebuilt; 8 record(s) kept"), std::string::npos) << out;
+  EXPECT_NE(out.find("old file kept as T:\\WC\\ALLFILES.DA~"), std::string::npos) << out;
+  // The old chain, freed in memory only, is left over: its slots go to the
+  // reject file, not into the database.
+  EXPECT_NE(out.find("ALLFILES.REJ"), std::string::npos) << out;
+  EXPECT_NE(HostText("WC/ALLFILES.REJ").find("belonged to no record"), std::string::npos);
+
+  ASSERT_EQ(Tool("check", out), 0) << out;
+  EXPECT_NE(out.find("8 file record(s)"), std::string::npos) << out;
+  std::map<std::string, std::vector<uint8_t>> after;
+  for (const auto& [name, bytes] : before) {
+    const std::string now = name == "NEWGAME.ZIP" ? "NEWGAME2.ZIP" : name;
+    std::optional<StoredFile> stored = ReadStored(now);
+    ASSERT_TRUE(stored) << now;
+    EXPECT_EQ(stored->bytes, now == name ? bytes : newBytes) << now;
+    ExpectKeysOf(stored->Record(), stored->ref, false);
+  }
+  EXPECT_FALSE(ReadStored("NEWGAME.ZIP"));
+}
+
+// A second real process holding the database open: the rebuild refuses and
+// changes nothing; once that process has ended it goes ahead.
+TEST_F(FileDatabaseTool, RebuildRefusesWhileAnotherProcessHasItOpen) {
+  MakeTheBoard();
+  const std::vector<uint8_t> files = DatabaseFiles();
+  int go[2];
+  int ready[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool fine = isam::StartIsam(0, true, 0) == isam::IsamOk &&
+                isam::OpenFileBlock(DatabaseName, false, false, false, false) != nullptr;
+    char c = fine ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(go[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  std::string out;
+  EXPECT_EQ(Tool("rebuild", out), 1) << out;
+  EXPECT_NE(out.find("is open in process(es) " + std::to_string(child)), std::string::npos) << out;
+  EXPECT_EQ(DatabaseFiles(), files);
+  EXPECT_FALSE(std::filesystem::exists(host_ / "WC" / "ALLFILES.DA~"));
+
+  ASSERT_EQ(::write(go[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(Tool("rebuild", out), 0) << out;
+  EXPECT_EQ(Tool("check", out), 0) << out;
+  for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
+}
+
+}  // namespace
+}  // namespace wildcat_test
