@@ -21,6 +21,8 @@ namespace {
 
 using wildcat::BuildFileKey;
 
+constexpr const char* SystemPath = "/usr/local/bin:/usr/bin:/bin";
+
 class FileDatabaseTool : public FileDatabaseTest {
  protected:
   // Runs the tool on the board's database; its exit code, its output in out.
@@ -31,6 +33,17 @@ class FileDatabaseTool : public FileDatabaseTest {
     const int status = std::system(line.c_str());
     out = HostText("tool.out");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The database's files, their backups and whatever a rebuild left.
+  void RemoveDatabase() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(host_ / "WC")) {
+      std::string name = entry.path().filename().string();
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (name.rfind("ALLFILE", 0) == 0) files.push_back(entry.path());
+    }
+    for (const auto& file : files) std::filesystem::remove(file);
   }
 
   // Writes bytes at an offset of a file of the board's folder.
@@ -53,6 +66,20 @@ class FileDatabaseTool : public FileDatabaseTest {
       if (stored) all[r.FileName.Text()] = stored->bytes;
     }
     return all;
+  }
+
+  // The tool killed by strace at the when-th call of syscall (SIGKILL as
+  // the call is entered); true when it was killed, false when it ran to
+  // its end with exit code 0.
+  bool ToolKilledAt(const std::string& command, const std::string& syscall, int when) {
+    const std::string line = "PATH=" + std::string(SystemPath) + " ASAN_OPTIONS=detect_leaks=0 VELTRANE_DRIVES='T=" + host_.string() +
+                             "' strace -f -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
+                             ":signal=SIGKILL:when=" + std::to_string(when) + " " + VELTRANE_BINARY_DIR +
+                             "/fileblock_tool " + command + " 'T:\\WC\\Allfiles' >/dev/null 2>&1";
+    const int status = std::system(line.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_TRUE(code == 0 || code == 128 + SIGKILL) << syscall << " " << when << ": exit " << code;
+    return code != 0;
   }
 
   int32_t GameRef() {
@@ -137,7 +164,7 @@ TEST_F(FileDatabaseTool, CheckFindsEveryKindOfDamage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* ext : {"DAT", "IX", "DIA"}) std::filesystem::remove(host_ / "WC" / (std::string("Allfiles.") + ext));
+    RemoveDatabase();
     MakeTheBoard();
     c.damage();
     std::string out;
@@ -206,6 +233,46 @@ TEST_F(FileDatabaseTool, RebuildBringsBackAnUpdateCutShort) {
     ExpectKeysOf(stored->Record(), stored->ref, false);
   }
   EXPECT_FALSE(ReadStored("NEWGAME.ZIP"));
+}
+
+// The rebuild killed at every point where it changes a file on disk (as
+// it links, renames or flushes): every node either finds the old database
+// whole or refuses it with 10010, never a mix, and the next rebuild ends
+// with every record kept.
+TEST_F(FileDatabaseTool, RebuildKilledAnywhereLosesNothing) {
+  // The board's PATH is empty in these tests: strace is looked for where
+  // the system keeps it.
+  if (std::system(("PATH=" + std::string(SystemPath) + " strace -V >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  int points = 0;
+  for (const char* syscall : {"link", "rename", "fsync"}) {
+    for (int when = 1;; ++when) {
+      SCOPED_TRACE(std::string(syscall) + " call " + std::to_string(when));
+      RemoveDatabase();
+      MakeTheBoard();
+      const std::map<std::string, std::vector<uint8_t>> before = AllRecords();
+      if (!ToolKilledAt("rebuild", syscall, when)) break;
+      ++points;
+      ASSERT_EQ(isam::StartIsam(0, true, 0), isam::IsamOk);
+      isam::FileBlock* fb = isam::OpenFileBlock(DatabaseName, false, false, false, false);
+      const uint16_t opened = isam::IsamStatus();
+      if (fb != nullptr) isam::CloseFileBlock(fb);
+      isam::StopIsam();
+      std::string out;
+      if (fb != nullptr) {
+        EXPECT_EQ(AllRecords(), before);
+        EXPECT_EQ(Tool("check", out), 0) << out;
+      } else {
+        EXPECT_EQ(opened, isam::IsamIndexOpenFailed);
+      }
+      ASSERT_EQ(Tool("rebuild", out), 0) << out;
+      EXPECT_NE(out.find("8 record(s) kept"), std::string::npos) << out;
+      EXPECT_EQ(Tool("check", out), 0) << out;
+      EXPECT_EQ(AllRecords(), before);
+    }
+  }
+  EXPECT_GE(points, 8);
 }
 
 // A second real process holding the database open: the rebuild refuses and
