@@ -251,6 +251,11 @@ TEST_F(FileDatabaseTool, RebuildKilledAnywhereLosesNothing) {
       SCOPED_TRACE(std::string(syscall) + " call " + std::to_string(when));
       RemoveDatabase();
       MakeTheBoard();
+      // A record rewritten longer: its old chain is free, so the rebuilt
+      // data file lays the records out anew and no old key fits it.
+      wildcat::WildcatFileRecord game = ReadStored("NEWGAME.ZIP")->Record();
+      game.ExtendedText.resize(1800, 'y');
+      StoreRaw("NEWGAME.ZIP", wildcat::EncodeFileRecord(game));
       const std::map<std::string, std::vector<uint8_t>> before = AllRecords();
       if (!ToolKilledAt("rebuild", syscall, when)) break;
       ++points;
