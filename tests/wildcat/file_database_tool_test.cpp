@@ -141,6 +141,17 @@ TEST_F(FileDatabaseTool, CheckFindsEveryKindOfDamage) {
        {"lacks the continuation marker"}},
       {"a truncated journal", [&] { WriteHost("WC/Allfiles.DIA", std::string("\0\xE8\x03\x00\x00xx", 7)); },
        {"damaged journal (offset 1: header image cut short)", "fails with 10180"}},
+      {"a whole journal of a change cut short",
+       [&] {
+         // One data header image, as the journal holds it before a change.
+         std::vector<uint8_t> data = HostBytes("WC/Allfiles.DAT");
+         std::string journal("\0\xE8\x03\x00\x00", 5);
+         journal.append(reinterpret_cast<const char*>(data.data()), 21);
+         journal.append(5, '\0');
+         journal.append("\xFE\xFF\xFF\xFF", 4);
+         WriteHost("WC/Allfiles.DIA", journal);
+       },
+       {"journal of an interrupted change left behind (1 entries)"}},
       {"a garbled journal", [&] { WriteHost("WC/Allfiles.DIA", std::string("\0\x39\x05", 3)); },
        {"damaged journal (offset 1: unknown entry code 1337)"}},
       {"a description longer than its field",
@@ -172,6 +183,23 @@ TEST_F(FileDatabaseTool, CheckFindsEveryKindOfDamage) {
     EXPECT_NE(out.find("damaged"), std::string::npos) << out;
     for (const char* text : c.expected) EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
   }
+}
+
+// A keyword the board's update left behind (it never removes an old
+// keyword's key) is no damage, but a note; the rebuild drops it.
+TEST_F(FileDatabaseTool, StaleKeywordIsANoteAndGoesWithTheRebuild) {
+  MakeTheBoard();
+  const int32_t game = GameRef();
+  WithDatabase([&](isam::FileBlock* fb) {
+    ASSERT_EQ(isam::InsertKey(fb, wildcat::KeywordKeyNumber, game, wildcat::KeywordKey("FORMER")), isam::IsamOk);
+  });
+  std::string out;
+  ASSERT_EQ(Tool("check", out), 0) << out;
+  EXPECT_NE(out.find("note: 1 keyword key(s) name a keyword their record no longer holds"), std::string::npos) << out;
+  ASSERT_EQ(Tool("rebuild", out), 0) << out;
+  ASSERT_EQ(Tool("check", out), 0) << out;
+  EXPECT_EQ(out.find("note:"), std::string::npos) << out;
+  EXPECT_EQ(FindKey(wildcat::KeywordKeyNumber, wildcat::KeywordKey("FORMER")), -1);
 }
 
 // An update without save mode killed before it closed the database: the
