@@ -188,10 +188,7 @@ uint16_t Backup(const std::string& file, const std::string& backup, RebuildRepor
   return platform::DosOk;
 }
 
-std::string Refuse(RebuildReport& report, const std::string& why) {
-  report.refusal = why;
-  return why;
-}
+void Refuse(RebuildReport& report, const std::string& why) { report.refusal = why; }
 
 }  // namespace
 

@@ -202,6 +202,21 @@ TEST_F(FileDatabaseTool, StaleKeywordIsANoteAndGoesWithTheRebuild) {
   EXPECT_EQ(FindKey(wildcat::KeywordKeyNumber, wildcat::KeywordKey("FORMER")), -1);
 }
 
+// An index file destroyed: check says so, and the rebuild makes the index
+// again from the records alone, with the board's own index layout.
+TEST_F(FileDatabaseTool, RebuildMakesALostIndexAgain) {
+  MakeTheBoard();
+  const std::map<std::string, std::vector<uint8_t>> before = AllRecords();
+  std::filesystem::resize_file(host_ / "WC" / "Allfiles.IX", 10);
+  std::string out;
+  EXPECT_EQ(Tool("check", out), 1) << out;
+  EXPECT_NE(out.find("cannot read the headers"), std::string::npos) << out;
+  ASSERT_EQ(Tool("rebuild", out), 0) << out;
+  EXPECT_NE(out.find("8 record(s) kept"), std::string::npos) << out;
+  EXPECT_EQ(Tool("check", out), 0) << out;
+  EXPECT_EQ(AllRecords(), before);
+}
+
 // An update without save mode killed before it closed the database: the
 // record was rewritten into new slots, its old chain freed and one key
 // changed, but neither headers nor index pages reached the disk and the
@@ -308,40 +323,72 @@ TEST_F(FileDatabaseTool, RebuildKilledAnywhereLosesNothing) {
   EXPECT_GE(points, 8);
 }
 
-// A second real process holding the database open: the rebuild refuses and
-// changes nothing; once that process has ended it goes ahead.
-TEST_F(FileDatabaseTool, RebuildRefusesWhileAnotherProcessHasItOpen) {
-  MakeTheBoard();
-  const std::vector<uint8_t> files = DatabaseFiles();
-  int go[2];
-  int ready[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    bool fine = isam::StartIsam(0, true, 0) == isam::IsamOk &&
-                isam::OpenFileBlock(DatabaseName, false, false, false, false) != nullptr;
-    char c = fine ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(go[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  std::string out;
-  EXPECT_EQ(Tool("rebuild", out), 1) << out;
-  EXPECT_NE(out.find("is open in process(es) " + std::to_string(child)), std::string::npos) << out;
-  EXPECT_EQ(DatabaseFiles(), files);
-  EXPECT_FALSE(std::filesystem::exists(host_ / "WC" / "ALLFILES.DA~"));
+// A second real process, a node of a shared board, holding the database
+// open, or holding its write lock too: the rebuild refuses and changes
+// nothing; once the node has ended it goes ahead, and the clean dialog file
+// it leaves lets the nodes in again.
+TEST_F(FileDatabaseTool, RebuildRefusesWhileANodeHasItOpen) {
+  struct Case {
+    const char* what;
+    bool writeLock;
+    std::string refusal;
+  };
+  const Case cases[] = {{"open", false, "is open in process(es) "},
+                        {"write-locked", true, "a node is using the file database (its locks are held)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveDatabase();
+    MakeTheBoard();
+    int go[2];
+    int ready[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      isam::SetIsamNodeNumber(2);
+      bool fine = isam::StartIsam(2, true, 0) == isam::IsamOk;
+      isam::FileBlock* fb = fine ? isam::OpenFileBlock(DatabaseName, false, false, false, true) : nullptr;
+      fine = fb != nullptr && (!c.writeLock || isam::WriteLockFileBlock(fb) == isam::IsamOk);
+      char answer = fine ? 'y' : 'n';
+      (void)!::write(ready[1], &answer, 1);
+      (void)!::read(go[0], &answer, 1);
+      ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    const std::vector<uint8_t> files = DatabaseFiles();
+    const std::string dialog = HostText("WC/Allfiles.DIA");
+    std::string out;
+    EXPECT_EQ(Tool("rebuild", out), 1) << out;
+    EXPECT_NE(out.find(c.refusal), std::string::npos) << out;
+    if (!c.writeLock) {
+      EXPECT_NE(out.find(std::to_string(child)), std::string::npos) << out;
+    }
+    EXPECT_EQ(DatabaseFiles(), files);
+    EXPECT_EQ(HostText("WC/Allfiles.DIA"), dialog);
+    EXPECT_FALSE(std::filesystem::exists(host_ / "WC" / "ALLFILES.DA~"));
 
-  ASSERT_EQ(::write(go[1], "x", 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_EQ(Tool("rebuild", out), 0) << out;
-  EXPECT_EQ(Tool("check", out), 0) << out;
-  for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
+    EXPECT_EQ(Tool("rebuild", out), 0) << out;
+    EXPECT_NE(out.find("old file kept as T:\\WC\\ALLFILES.DI~"), std::string::npos) << out;
+    EXPECT_EQ(HostText("WC/Allfiles.DIA").size(), 1u);
+    EXPECT_EQ(Tool("check", out), 0) << out;
+
+    isam::SetIsamNodeNumber(3);
+    ASSERT_EQ(isam::StartIsam(2, true, 0), isam::IsamOk);
+    isam::FileBlock* fb = isam::OpenFileBlock(DatabaseName, false, false, false, true);
+    ASSERT_NE(fb, nullptr) << isam::IsamStatus();
+    int32_t ref = 0;
+    EXPECT_EQ(isam::SearchKey(fb, 1, wildcat::PackFileName("NEWGAME.ZIP"), ref), isam::IsamOk);
+    EXPECT_EQ(isam::CloseFileBlock(fb), isam::IsamOk);
+    isam::StopIsam();
+    isam::SetIsamNodeNumber(0);
+  }
 }
 
 }  // namespace
