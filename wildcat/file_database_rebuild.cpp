@@ -94,9 +94,11 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
 }
 
 // Every slot of the records that could not be read and of the stray slots,
-// as they lie in the data file, in a text file beside it.
-uint16_t WriteRejects(isam::FileBlockReader& reader, const FileDatabaseScan& scan, const std::string& path) {
-  std::string text;
+// as they lie in the data file, in a text file beside it: one line per
+// slot's number, its bytes in hexadecimal below.
+uint16_t WriteRejects(isam::FileBlockReader& reader, const FileDatabaseScan& scan, const std::string& dataName,
+                      const std::string& path) {
+  std::string text = "rebuild of " + dataName + ":\r\n";
   std::vector<uint8_t> bytes;
   auto dump = [&](int32_t slot) {
     if (reader.ReadSlot(slot, bytes) != isam::IsamOk) return;
@@ -108,10 +110,14 @@ uint16_t WriteRejects(isam::FileBlockReader& reader, const FileDatabaseScan& sca
   }
   if (!scan.strays.empty()) text += "slots in use that belonged to no record:\r\n";
   for (int32_t s : scan.strays) dump(s);
+  // Added to what earlier rebuilds put there: their old files are gone.
   platform::DosFile file;
-  if (uint16_t rc = file.Create(path); rc != platform::DosOk) return rc;
-  if (uint16_t rc = file.Write(text.data(), text.size()); rc != platform::DosOk) return rc;
-  if (uint16_t rc = file.Commit(); rc != platform::DosOk) return rc;
+  uint16_t rc = platform::FileExists(path) ? file.Open(path, platform::OpenMode::ReadWrite) : file.Create(path);
+  if (rc != platform::DosOk) return rc;
+  int64_t end = 0;
+  if (rc = file.Size(end); rc != platform::DosOk) return rc;
+  if (rc = file.WriteAt(end, text.data(), text.size()); rc != platform::DosOk) return rc;
+  if (rc = file.Commit(); rc != platform::DosOk) return rc;
   return file.Close();
 }
 
@@ -222,9 +228,12 @@ RebuildReport RebuildFileDatabase(std::string_view nameView) {
   }
   for (const std::string& file : {names.data, names.index, names.dialog}) {
     std::vector<int> pids;
-    if (!platform::FileExists(file) || platform::ProcessesHoldingFile(file, pids) != platform::DosOk || pids.empty()) {
-      continue;
+    if (!platform::FileExists(file)) continue;
+    if (uint16_t rc = platform::ProcessesHoldingFile(file, pids); rc != platform::DosOk) {
+      Refuse(report, "cannot tell which processes hold " + file + " open (DOS error " + std::to_string(rc) + ")");
+      return report;
     }
+    if (pids.empty()) continue;
     std::string list;
     for (int pid : pids) list += (list.empty() ? "" : ", ") + std::to_string(pid);
     Refuse(report, file + " is open in process(es) " + list + "; take the board down first");
@@ -276,7 +285,7 @@ RebuildReport RebuildFileDatabase(std::string_view nameView) {
   }
   if (!scan.unreadable.empty() || !scan.strays.empty()) {
     report.rejectFile = WithExtension(names.data, "REJ");
-    if (uint16_t rc = WriteRejects(reader, scan, report.rejectFile); rc != platform::DosOk) {
+    if (uint16_t rc = WriteRejects(reader, scan, names.data, report.rejectFile); rc != platform::DosOk) {
       return fail("cannot write " + report.rejectFile, rc);
     }
   }

@@ -263,7 +263,10 @@ TEST_F(FileDatabaseTool, RebuildBringsBackAnUpdateCutShort) {
   // The old chain, freed in memory only, is left over: its slots go to the
   // reject file, not into the database.
   EXPECT_NE(out.find("ALLFILES.REJ"), std::string::npos) << out;
-  EXPECT_NE(HostText("WC/ALLFILES.REJ").find("belonged to no record"), std::string::npos);
+  const std::string rejects = HostText("WC/ALLFILES.REJ");
+  EXPECT_NE(rejects.find("rebuild of T:\\WC\\ALLFILES.DAT:\r\nslots in use that belonged to no record:\r\nslot "),
+            std::string::npos)
+      << rejects;
 
   ASSERT_EQ(Tool("check", out), 0) << out;
   EXPECT_NE(out.find("8 file record(s)"), std::string::npos) << out;
