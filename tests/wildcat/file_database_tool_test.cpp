@@ -217,6 +217,52 @@ TEST_F(FileDatabaseTool, RebuildMakesALostIndexAgain) {
   EXPECT_EQ(AllRecords(), before);
 }
 
+// A record whose chain is broken cannot be read whole: the rebuild keeps
+// the others, sets its slots aside in NAME.REJ and says so; the next
+// rebuild adds to that file rather than replacing it.
+TEST_F(FileDatabaseTool, RebuildSetsAsideARecordItCannotRead) {
+  MakeTheBoard();
+  std::map<std::string, std::vector<uint8_t>> before = AllRecords();
+  const int32_t game = GameRef();
+  const int32_t slot = 128;
+  const std::vector<uint8_t> data = HostBytes("WC/Allfiles.DAT");
+  const int32_t next = platform::GetI32(data, static_cast<size_t>(game * slot + slot - 4));
+  Patch("Allfiles.DAT", static_cast<int64_t>(next) * slot + slot - 4, Le32(9999));
+
+  std::string out;
+  ASSERT_EQ(Tool("rebuild", out), 0) << out;
+  EXPECT_NE(out.find("7 record(s) kept"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 record(s) could not be read and 7 slot(s) belonged to no record: their slots are in "
+                     "T:\\WC\\ALLFILES.REJ"),
+            std::string::npos)
+      << out;
+  const std::string rejects = HostText("WC/ALLFILES.REJ");
+  EXPECT_NE(rejects.find("record " + std::to_string(game) + " could not be read: record " + std::to_string(game) +
+                         ": chain reaches slot 9999"),
+            std::string::npos)
+      << rejects;
+  // Every slot of the record is there: its first, the one whose link was
+  // broken and the seven the broken link cut off.
+  size_t slots = 0;
+  for (size_t at = rejects.find("\r\nslot "); at != std::string::npos; at = rejects.find("\r\nslot ", at + 1)) ++slots;
+  EXPECT_EQ(slots, 9u) << rejects;
+
+  ASSERT_EQ(Tool("check", out), 0) << out;
+  before.erase("NEWGAME.ZIP");
+  EXPECT_EQ(AllRecords(), before);
+
+  // A continuation slot past the last record that nothing points at.
+  std::vector<uint8_t> stray(static_cast<size_t>(slot), 0);
+  stray[0] = 1;
+  stray[slot - 6] = 50;
+  Patch("Allfiles.DAT", static_cast<int64_t>(std::filesystem::file_size(host_ / "WC" / "Allfiles.DAT")), stray);
+  ASSERT_EQ(Tool("rebuild", out), 0) << out;
+  EXPECT_NE(out.find("0 record(s) could not be read and 1 slot(s) belonged to no record"), std::string::npos) << out;
+  const std::string more = HostText("WC/ALLFILES.REJ");
+  EXPECT_EQ(more.substr(0, rejects.size()), rejects);
+  EXPECT_GT(more.size(), rejects.size());
+}
+
 // An update without save mode killed before it closed the database: the
 // record was rewritten into new slots, its old chain freed and one key
 // changed, but neither headers nor index pages reached the disk and the
