@@ -25,6 +25,7 @@ namespace {
 // Nodes of the largest board the locks are laid out for.
 constexpr int LockedNodes = 50;
 constexpr int64_t MarkerOffset = 20;
+constexpr int64_t SpareOffset = 22;  // in an index header
 
 std::string Status(uint16_t st) { return "status " + std::to_string(st); }
 
@@ -173,6 +174,34 @@ uint16_t BuildNewFiles(const std::string& temp, int32_t slotLength, const std::v
   return st != isam::IsamOk ? st : stopped;
 }
 
+// What the headers hold beyond the engine's fields goes over unchanged: the
+// rest of data slot 0 and each index header's spare longint.
+uint16_t CarryHeaderBytes(isam::FileBlockReader& reader, bool indexRead, const isam::FileBlockNames& from,
+                          const isam::FileBlockNames& to) {
+  std::vector<uint8_t> slot0;
+  if (reader.ReadSlot(0, slot0) != isam::IsamOk) return platform::DosReadFault;
+  platform::DosFile data;
+  if (uint16_t rc = data.Open(to.data, platform::OpenMode::ReadWrite); rc != platform::DosOk) return rc;
+  const size_t rest = slot0.size() - isam::DataHeaderBytes;
+  if (uint16_t rc = data.WriteAt(isam::DataHeaderBytes, slot0.data() + isam::DataHeaderBytes, rest);
+      rc != platform::DosOk) {
+    return rc;
+  }
+  if (uint16_t rc = data.Close(); rc != platform::DosOk) return rc;
+  if (!indexRead || reader.KeyCount() == 0) return platform::DosOk;
+  platform::DosFile oldIndex;
+  platform::DosFile newIndex;
+  if (uint16_t rc = oldIndex.Open(from.index, platform::OpenMode::Read); rc != platform::DosOk) return rc;
+  if (uint16_t rc = newIndex.Open(to.index, platform::OpenMode::ReadWrite); rc != platform::DosOk) return rc;
+  for (int i = 1; i <= reader.KeyCount(); ++i) {
+    std::array<uint8_t, 4> spare{};
+    const int64_t at = reader.Desc(i).base + SpareOffset;
+    if (uint16_t rc = oldIndex.ReadAt(at, spare.data(), spare.size()); rc != platform::DosOk) return rc;
+    if (uint16_t rc = newIndex.WriteAt(at, spare.data(), spare.size()); rc != platform::DosOk) return rc;
+  }
+  return newIndex.Close();
+}
+
 // Sets the old data file's modified marker: until the new data file is in
 // place, every node refuses the half-replaced database (10010).
 uint16_t MarkOldDataFile(const std::string& dataName) {
@@ -268,6 +297,9 @@ RebuildReport RebuildFileDatabase(std::string_view nameView) {
   };
   if (uint16_t st = BuildNewFiles(temp, slotLength, IndexSpecs(reader, indexRead), scan, report); st != isam::IsamOk) {
     return fail("cannot write the new files " + temp, st);
+  }
+  if (uint16_t rc = CarryHeaderBytes(reader, indexRead, names, tempNames); rc != platform::DosOk) {
+    return fail("cannot write the headers of " + temp, rc);
   }
   if (withDialog) {
     // A clean dialog file: the journal and node area of the old files are

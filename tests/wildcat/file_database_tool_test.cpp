@@ -217,6 +217,24 @@ TEST_F(FileDatabaseTool, RebuildMakesALostIndexAgain) {
   EXPECT_EQ(AllRecords(), before);
 }
 
+// Bytes of the headers the engine does not use (the rest of data slot 0,
+// the spare longint of each index header) are the board's: the rebuilt
+// files carry them over.
+TEST_F(FileDatabaseTool, RebuildKeepsTheHeadersUnusedBytes) {
+  MakeTheBoard();
+  const int64_t spareOfIndex3 = isam::PageLength(9) + isam::PageLength(11) + 22;
+  Patch("Allfiles.DAT", 100, {0xAB, 0xCD});
+  Patch("Allfiles.IX", spareOfIndex3, Le32(0x12345678));
+  std::string out;
+  ASSERT_EQ(Tool("rebuild", out), 0) << out;
+  const std::vector<uint8_t> data = HostBytes("WC/Allfiles.DAT");
+  const std::vector<uint8_t> index = HostBytes("WC/Allfiles.IX");
+  EXPECT_EQ(data[100], 0xAB);
+  EXPECT_EQ(data[101], 0xCD);
+  EXPECT_EQ(platform::GetI32(index, static_cast<size_t>(spareOfIndex3)), 0x12345678);
+  EXPECT_EQ(Tool("check", out), 0) << out;
+}
+
 // A record whose chain is broken cannot be read whole: the rebuild keeps
 // the others, sets its slots aside in NAME.REJ and says so; the next
 // rebuild adds to that file rather than replacing it.
