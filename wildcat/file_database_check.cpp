@@ -139,7 +139,9 @@ class BoardChecker {
         if (k == KeywordKeyNumber) {
           ++staleKeywords;  // the board's update never removes a keyword's key
         } else {
-          Fault(at + "leads to " + names_[e.ref] + ", which yields " + HexKey(*it->second[k].begin()));
+          const std::set<std::string>& yields = it->second[k];
+          Fault(at + "leads to " + names_[e.ref] + ", which yields " +
+                (yields.empty() ? std::string("no key there") : HexKey(*yields.begin())));
         }
       }
     }

@@ -117,6 +117,12 @@ TEST_F(FileDatabaseTool, CheckFindsEveryKindOfDamage) {
          });
        },
        {"leads to record", "(DEMO.ARJ), which yields", "(NEWGAME.ZIP): index 2 lacks its key"}},
+      {"a key for a record that has none in that index",
+       [&] {
+         const int32_t other = ReadStored("DEMO.ARJ")->ref;
+         WithDatabase([&](isam::FileBlock* fb) { ASSERT_EQ(isam::InsertKey(fb, 5, other, "X"), isam::IsamOk); });
+       },
+       {"index 5: key 58 leads to record", "(DEMO.ARJ), which yields no key there"}},
       {"a record missing a key",
        [&] {
          const int32_t game = GameRef();
