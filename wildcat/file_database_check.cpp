@@ -109,9 +109,16 @@ class BoardChecker {
       Fault(std::to_string(scan.strays.size()) + " slot(s) in use belong to no record (the first: slot " +
             std::to_string(scan.strays.front()) + "); a rewrite was cut short");
     }
+    std::unordered_map<int32_t, int32_t> owner;  // slot -> first slot of its record
     for (StoredFileRecord& stored : scan.records) {
       const WildcatFileRecord record = DecodeFileRecord(stored.bytes);
       const std::string name = "record " + std::to_string(stored.ref) + " (" + Printable(record.FileName.Text()) + ")";
+      for (int32_t slot : stored.slots) {
+        // The next record written would take a free slot over.
+        if (free.count(slot)) Fault(name + ": slot " + std::to_string(slot) + " is in the free chain");
+        auto [it, first] = owner.insert({slot, stored.ref});
+        if (!first) Fault(name + ": slot " + std::to_string(slot) + " belongs to record " + std::to_string(it->second) + " too");
+      }
       for (const std::string& f : RecordFieldFaults(stored.bytes)) Fault(name + ": " + f);
       names_[stored.ref] = name;
       keys_[stored.ref] = KeysOf(record);

@@ -138,6 +138,26 @@ TEST_F(FileDatabaseTool, CheckFindsEveryKindOfDamage) {
          Patch("Allfiles.DAT", static_cast<int64_t>(next) * slot + slot - 4, Le32(9999));
        },
        {"chain reaches slot 9999"}},
+      {"a record slot in the free chain",
+       [&] {
+         std::vector<uint8_t> data = HostBytes("WC/Allfiles.DAT");
+         const int32_t next = platform::GetI32(data, static_cast<size_t>(GameRef() * slot + slot - 4));
+         // The free chain begins at that slot (its first 4 bytes, the
+         // record's marker and text, are no link the chain can follow).
+         Patch("Allfiles.DAT", 0, Le32(next));
+         Patch("Allfiles.DAT", 4, Le32(1));
+       },
+       {"(NEWGAME.ZIP): slot", "is in the free chain"}},
+      {"two records sharing a slot",
+       [&] {
+         std::vector<uint8_t> data = HostBytes("WC/Allfiles.DAT");
+         const int32_t readme = ReadStored("README.TXT")->ref;
+         const int32_t gameNext = platform::GetI32(data, static_cast<size_t>(GameRef() * slot + slot - 4));
+         const int32_t readmeNext = platform::GetI32(data, static_cast<size_t>(readme * slot + slot - 4));
+         // README.TXT's second slot goes on into NEWGAME.ZIP's chain.
+         Patch("Allfiles.DAT", static_cast<int64_t>(readmeNext) * slot + slot - 4, Le32(gameNext));
+       },
+       {"belongs to record"}},
       {"a continuation slot without its marker",
        [&] {
          std::vector<uint8_t> data = HostBytes("WC/Allfiles.DAT");
