@@ -261,6 +261,78 @@ TEST_F(FileDatabaseTool, RebuildKeepsTheHeadersUnusedBytes) {
   EXPECT_EQ(Tool("check", out), 0) << out;
 }
 
+// The board's own update of an upload's record, without save mode, killed
+// before each of its writes in turn: whatever the kill left (the database
+// untouched, or refused with 10010, keys half changed, chains half
+// rewritten), one rebuild brings back a sound database in which every
+// other record is kept byte for byte and the upload's record is wholly old,
+// wholly new, or set aside in the reject file and reported.
+TEST_F(FileDatabaseTool, RebuildAfterAnUpdateKilledAtAnyWrite) {
+  const uint32_t stamp = platform::PackStamp(1993, 3, 4, 10, 20, 30);
+  int killed = 0;
+  int refused = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE("killed before write " + std::to_string(at));
+    RemoveDatabase();
+    MakeTheBoard();
+    std::map<std::string, std::vector<uint8_t>> before = AllRecords();
+    const std::vector<uint8_t> oldGame = before["NEWGAME.ZIP"];
+    before.erase("NEWGAME.ZIP");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      app::RunState |= app::DescriptionRead;
+      int writes = 0;
+      isam::TheEngine().beforeWrite = [&] {
+        if (++writes == at) ::kill(::getpid(), SIGKILL);
+        return true;
+      };
+      const bool done = wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ARJ", true, 300123, stamp,
+                                                   "Great quest, with graphics", false, Uploads("NEWGAME.ARJ"));
+      ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the update failed";
+      break;  // every write point has been tried
+    }
+    ++killed;
+    ASSERT_EQ(isam::StartIsam(0, true, 0), isam::IsamOk);
+    isam::FileBlock* fb = isam::OpenFileBlock(DatabaseName, false, false, false, false);
+    if (fb != nullptr) {
+      isam::CloseFileBlock(fb);
+    } else {
+      EXPECT_EQ(isam::IsamStatus(), isam::IsamIndexOpenFailed);
+      ++refused;
+    }
+    isam::StopIsam();
+
+    std::string out;
+    ASSERT_EQ(Tool("rebuild", out), 0) << out;
+    ASSERT_EQ(Tool("check", out), 0) << out;
+    for (const auto& [name, bytes] : before) {
+      std::optional<StoredFile> stored = ReadStored(name);
+      ASSERT_TRUE(stored) << name;
+      EXPECT_EQ(stored->bytes, bytes) << name;
+    }
+    std::optional<StoredFile> asOld = ReadStored("NEWGAME.ZIP");
+    std::optional<StoredFile> asNew = ReadStored("NEWGAME.ARJ");
+    if (asOld) {
+      EXPECT_EQ(asOld->bytes, oldGame);
+    } else if (asNew) {
+      const wildcat::WildcatFileRecord r = asNew->Record();
+      EXPECT_EQ(r.FileSize, 300123);
+      EXPECT_EQ(r.Description.Text(), "Great quest, with graphics");
+    } else {
+      EXPECT_NE(HostText("WC/ALLFILES.REJ").find("could not be read"), std::string::npos);
+    }
+  }
+  EXPECT_GT(killed, 5);
+  EXPECT_GT(refused, 0);
+}
+
 // A record whose chain is broken cannot be read whole: the rebuild keeps
 // the others, sets its slots aside in NAME.REJ and says so; the next
 // rebuild adds to that file rather than replacing it.
