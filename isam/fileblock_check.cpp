@@ -27,7 +27,6 @@ class Checker {
     if (std::string journal = CheckDialogFile(r_); !journal.empty()) Fault(journal);
   }
 
-
   void Fault(const std::string& text) {
     if (report_.faults.size() < maxFaults_) {
       report_.faults.push_back(text);

@@ -26,7 +26,8 @@ uint16_t FileBlockReader::Open(std::string_view name) {
   if (uint16_t st = DecodeDataHeader(header, data, keyCount, marker_); st != IsamOk) return st;
   // A missing dialog file is a clean one.
   dialogSize_ = 0;
-  if (platform::FileExists(dialog_.name) && dialog_.Open(true) == IsamOk) dialog_.Size(dialogSize_);
+  dialogExists_ = platform::FileExists(dialog_.name);
+  if (dialogExists_ && dialog_.Open(true) == IsamOk) dialog_.Size(dialogSize_);
   keyCount_ = keyCount;
   desc_.assign(static_cast<size_t>(keyCount) + 1, FileDescriptor{});
   desc_[0] = data;

@@ -38,6 +38,7 @@ class FileBlockReader {
   uint16_t ReadLink(int fileNr, int32_t n, int32_t& link);
 
   // The dialog file, when there is one (it is opened with the others).
+  bool DialogExists() const { return dialogExists_; }
   bool HasDialog() const { return dialog_.handle.IsOpen(); }
   int64_t DialogFileSize() const { return dialogSize_; }
   uint16_t ReadDialog(int64_t pos, std::span<uint8_t> bytes) { return dialog_.ReadAt(pos, bytes); }
@@ -53,6 +54,7 @@ class FileBlockReader {
   int64_t dataSize_ = 0;
   int64_t indexSize_ = 0;
   int64_t dialogSize_ = 0;
+  bool dialogExists_ = false;
   int64_t superPageLength_ = 0;
 };
 

@@ -124,6 +124,7 @@ bool IsNodeArea(FileBlockReader& r) {
 }  // namespace
 
 std::string CheckDialogFile(FileBlockReader& reader) {
+  if (reader.DialogExists() && !reader.HasDialog()) return "dialog file: cannot be read; no node can open the database";
   if (!reader.HasDialog() || reader.DialogFileSize() <= 1 || IsNodeArea(reader)) return {};
   int entries = 0;
   const std::string fault = JournalReader(reader).Walk(entries);

@@ -117,7 +117,9 @@ class BoardChecker {
         // The next record written would take a free slot over.
         if (free.count(slot)) Fault(name + ": slot " + std::to_string(slot) + " is in the free chain");
         auto [it, first] = owner.insert({slot, stored.ref});
-        if (!first) Fault(name + ": slot " + std::to_string(slot) + " belongs to record " + std::to_string(it->second) + " too");
+        if (!first) {
+          Fault(name + ": slot " + std::to_string(slot) + " belongs to record " + std::to_string(it->second) + " too");
+        }
       }
       for (const std::string& f : RecordFieldFaults(stored.bytes)) Fault(name + ": " + f);
       names_[stored.ref] = name;
@@ -139,7 +141,9 @@ class BoardChecker {
         const std::string at = "index " + std::to_string(k) + ": key " + HexKey(key) + " ";
         auto it = keys_.find(e.ref);
         if (it == keys_.end()) {
-          if (!unreadable_.count(e.ref)) Fault(at + "leads to slot " + std::to_string(e.ref) + ", which holds no record");
+          if (!unreadable_.count(e.ref)) {
+            Fault(at + "leads to slot " + std::to_string(e.ref) + ", which holds no record");
+          }
           continue;
         }
         if (it->second[k].count(key)) continue;

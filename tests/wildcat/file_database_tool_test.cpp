@@ -72,7 +72,8 @@ class FileDatabaseTool : public FileDatabaseTest {
   // the call is entered); true when it was killed, false when it ran to
   // its end with exit code 0.
   bool ToolKilledAt(const std::string& command, const std::string& syscall, int when) {
-    const std::string line = "PATH=" + std::string(SystemPath) + " ASAN_OPTIONS=detect_leaks=0 VELTRANE_DRIVES='T=" + host_.string() +
+    const std::string line = "PATH=" + std::string(SystemPath) +
+                             " ASAN_OPTIONS=detect_leaks=0 VELTRANE_DRIVES='T=" + host_.string() +
                              "' strace -f -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
                              ":signal=SIGKILL:when=" + std::to_string(when) + " " + VELTRANE_BINARY_DIR +
                              "/fileblock_tool " + command + " 'T:\\WC\\Allfiles' >/dev/null 2>&1";
