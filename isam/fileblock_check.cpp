@@ -5,6 +5,7 @@
 
 #include "isam/fileblock_reader.h"
 #include "isam/isam_status.h"
+#include "isam/journal_check.h"
 #include "isam/key_order.h"
 
 namespace isam {
@@ -23,6 +24,7 @@ class Checker {
     report_.keysPerIndex.assign(r_.KeyCount() + 1, 0);
     report_.treeHeight.assign(r_.KeyCount() + 1, 0);
     for (int i = 1; i <= r_.KeyCount(); ++i) CheckIndex(i);
+    if (std::string journal = CheckDialogFile(r_); !journal.empty()) Fault(journal);
   }
 
   void Fault(const std::string& text) {
@@ -72,6 +74,7 @@ class Checker {
     }
     dataFree_ = FreeChain(0, "data file");
     report_.slotsInUse = d.used - static_cast<int64_t>(dataFree_.size());
+    report_.freeSlots.assign(dataFree_.begin(), dataFree_.end());
   }
 
   void CheckIndex(int i) {

@@ -7,6 +7,7 @@
 #include "isam/fileblock_headers.h"
 #include "isam/isam_status.h"
 #include "platform/bytes.h"
+#include "platform/dos_fs.h"
 
 namespace isam {
 
@@ -15,6 +16,7 @@ uint16_t FileBlockReader::Open(std::string_view name) {
   names_ = SplitFileBlockName(name);
   data_.name = names_.data;
   index_.name = names_.index;
+  dialog_.name = names_.dialog;
   if (uint16_t st = data_.Open(true); st != IsamOk) return st;
   if (uint16_t st = data_.Size(dataSize_); st != IsamOk) return st;
   std::array<uint8_t, DataHeaderBytes> header{};
@@ -22,6 +24,10 @@ uint16_t FileBlockReader::Open(std::string_view name) {
   FileDescriptor data;
   uint8_t keyCount = 0;
   if (uint16_t st = DecodeDataHeader(header, data, keyCount, marker_); st != IsamOk) return st;
+  // A missing dialog file is a clean one.
+  dialogSize_ = 0;
+  dialogExists_ = platform::FileExists(dialog_.name);
+  if (dialogExists_ && dialog_.Open(true) == IsamOk) dialog_.Size(dialogSize_);
   keyCount_ = keyCount;
   desc_.assign(static_cast<size_t>(keyCount) + 1, FileDescriptor{});
   desc_[0] = data;
@@ -42,6 +48,7 @@ uint16_t FileBlockReader::Open(std::string_view name) {
 void FileBlockReader::Close() {
   data_.Close();
   index_.Close();
+  dialog_.Close();
   desc_.clear();
   keyCount_ = 0;
 }

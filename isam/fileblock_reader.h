@@ -3,6 +3,7 @@
 // checker and the sysop tool, which must look at fileblocks the engine
 // refuses (modified marker set, damaged chains).
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,8 @@ class FileBlockReader {
   uint16_t Open(std::string_view name);
   void Close();
 
+  // Open may fail on the index file after the data header was read.
+  bool DataHeaderRead() const { return !desc_.empty(); }
   int KeyCount() const { return keyCount_; }
   const FileDescriptor& Desc(int fileNr) const { return desc_[fileNr]; }
   bool MarkerSet() const { return marker_; }
@@ -34,15 +37,24 @@ class FileBlockReader {
   // The first 4 bytes of slot n (fileNr 0) or page n of index fileNr.
   uint16_t ReadLink(int fileNr, int32_t n, int32_t& link);
 
+  // The dialog file, when there is one (it is opened with the others).
+  bool DialogExists() const { return dialogExists_; }
+  bool HasDialog() const { return dialog_.handle.IsOpen(); }
+  int64_t DialogFileSize() const { return dialogSize_; }
+  uint16_t ReadDialog(int64_t pos, std::span<uint8_t> bytes) { return dialog_.ReadAt(pos, bytes); }
+
  private:
   FileBlockNames names_;
   IsamFile data_;
   IsamFile index_;
+  IsamFile dialog_;
   std::vector<FileDescriptor> desc_;
   int keyCount_ = 0;
   bool marker_ = false;
   int64_t dataSize_ = 0;
   int64_t indexSize_ = 0;
+  int64_t dialogSize_ = 0;
+  bool dialogExists_ = false;
   int64_t superPageLength_ = 0;
 };
 

@@ -89,6 +89,15 @@ uint16_t SetFileAttr(std::string_view dos, uint8_t attr);
 uint16_t GetFileStamp(std::string_view dos, uint32_t& stamp);
 uint16_t SetFileStamp(std::string_view dos, uint32_t stamp);
 uint16_t GetFileSize(std::string_view dos, int64_t& size);
+// A second name for an existing file (a hard link; a copy where the file
+// system has no links). The new name must not exist yet.
+uint16_t LinkFile(std::string_view fromDos, std::string_view toDos);
+// Puts a finished file in place of another in one step: the target, when it
+// exists, is replaced, never missing, and the change is flushed to disk.
+uint16_t ReplaceFile(std::string_view fromDos, std::string_view toDos);
+// Other processes of this machine that hold the file open (as far as the
+// system lets this user see them); the process ids, this one left out.
+uint16_t ProcessesHoldingFile(std::string_view dos, std::vector<int>& pids);
 
 // --- drives --------------------------------------------------------------------
 enum class DriveClass { Invalid, HardDisk };

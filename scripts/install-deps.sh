@@ -6,6 +6,9 @@ set -euo pipefail
 # tools behind the front-ends in tools/.
 packages=(cmake g++ make libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev
   zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
+# strace ends a program at a chosen system call: the crash tests of the
+# database rebuild.
+packages+=(strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,8 @@
-// The sysop's tool for fileblocks: create an empty one, check one, list the
-// keys of an index, dump a slot or a record.
+// The sysop's tool for fileblocks: create an empty one, check one (the
+// board's file database "Allfiles" as the board uses it: records, fields and
+// keys too), rebuild the board's file database, list the keys of an index,
+// dump a slot or a record.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +16,8 @@
 #include "isam/isam_status.h"
 #include "isam/var_record.h"
 #include "platform/dos_fs.h"
+#include "wildcat/file_database_check.h"
+#include "wildcat/file_database_rebuild.h"
 
 namespace {
 
@@ -26,11 +31,15 @@ int Usage() {
   std::fputs(
       "usage: fileblock_tool create NAME SLOT-LENGTH [KEY-LENGTH[d] ...]\n"
       "       fileblock_tool check NAME\n"
+      "       fileblock_tool rebuild NAME\n"
       "       fileblock_tool keys NAME INDEX\n"
       "       fileblock_tool dump NAME SLOT [record]\n"
       "NAME is the fileblock's path without extension (host or DOS form);\n"
       "the files are NAME.DAT and NAME.IX. A key length followed by d\n"
-      "makes an index that accepts duplicate keys.\n",
+      "makes an index that accepts duplicate keys. check and rebuild know the\n"
+      "records and keys of the board's file database (NAME ending in Allfiles);\n"
+      "check exits 0 when sound, 1 when damaged. rebuild refuses while a node\n"
+      "has the database open.\n",
       stderr);
   return ExitUsage;
 }
@@ -106,21 +115,70 @@ int Create(int argc, char** argv) {
   return ExitOk;
 }
 
+// The board's file database is the fileblock named "Allfiles".
+bool IsBoardDatabase(const std::string& dosName) {
+  std::string base = dosName.substr(dosName.find_last_of("\\:") + 1);
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return base == "ALLFILES";
+}
+
 int Check(int argc, char** argv) {
   if (argc != 3) return Usage();
   std::string name;
   if (!DosName(argv[2], name)) return ExitFailed;
-  CheckReport report = CheckFileBlock(name);
-  if (!report.faults.empty()) {
-    std::printf("%s: %zu fault(s)\n", name.c_str(), report.faults.size());
-    for (const std::string& fault : report.faults) std::printf("  %s\n", fault.c_str());
+  const bool board = IsBoardDatabase(name);
+  wildcat::FileDatabaseReport boardReport;
+  CheckReport report;
+  std::vector<std::string> faults;
+  if (board) {
+    boardReport = wildcat::CheckFileDatabase(name);
+    report = boardReport.structure;
+    faults = boardReport.faults;
+  } else {
+    report = CheckFileBlock(name);
+    faults = report.faults;
+  }
+  if (!faults.empty()) {
+    std::printf("%s: damaged, %zu fault(s)\n", name.c_str(), faults.size());
+    for (const std::string& fault : faults) std::printf("  %s\n", fault.c_str());
     return ExitFailed;
   }
   std::printf("%s: sound; %lld slot(s) in use\n", name.c_str(), static_cast<long long>(report.slotsInUse));
+  if (board) {
+    std::printf("  %lld file record(s), every one with all its keys\n", static_cast<long long>(boardReport.records));
+  } else {
+    std::printf("  (records and keys not checked: not the board's file database)\n");
+  }
   for (size_t i = 1; i < report.keysPerIndex.size(); ++i) {
     std::printf("  index %zu: %lld key(s), height %d\n", i, static_cast<long long>(report.keysPerIndex[i]),
                 report.treeHeight[i]);
   }
+  for (const std::string& note : boardReport.notes) std::printf("  note: %s\n", note.c_str());
+  return ExitOk;
+}
+
+int Rebuild(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  std::string name;
+  if (!DosName(argv[2], name)) return ExitFailed;
+  if (!IsBoardDatabase(name)) {
+    std::fprintf(stderr, "fileblock_tool: %s is not the board's file database (Allfiles)\n", name.c_str());
+    return ExitFailed;
+  }
+  const wildcat::RebuildReport report = wildcat::RebuildFileDatabase(name);
+  for (const std::string& line : report.lines) std::printf("  %s\n", line.c_str());
+  if (!report.done) {
+    std::fprintf(stderr, "fileblock_tool: %s not rebuilt: %s\n", name.c_str(), report.refusal.c_str());
+    return ExitFailed;
+  }
+  std::printf("%s: rebuilt; %lld record(s) kept, every key made again, modified marker cleared\n", name.c_str(),
+              static_cast<long long>(report.recordsKept));
+  if (!report.rejectFile.empty()) {
+    std::printf("  %lld record(s) could not be read and %lld slot(s) belonged to no record: their slots are in %s\n",
+                static_cast<long long>(report.unreadableRecords), static_cast<long long>(report.straySlots),
+                report.rejectFile.c_str());
+  }
+  for (const std::string& backup : report.backups) std::printf("  old file kept as %s\n", backup.c_str());
   return ExitOk;
 }
 
@@ -199,6 +257,7 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   if (command == "create") return Create(argc, argv);
   if (command == "check") return Check(argc, argv);
+  if (command == "rebuild") return Rebuild(argc, argv);
   if (command == "keys") return Keys(argc, argv);
   if (command == "dump") return Dump(argc, argv);
   return Usage();
