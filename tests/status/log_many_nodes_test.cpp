@@ -3,9 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "status/append_line.h"
@@ -22,20 +23,27 @@ constexpr int ListLinesPerNode = 400;
 
 class ManyNodesTest : public status_test::StatusTest {
  protected:
-  // One node: runs that each open the log, write a header, lines and totals,
-  // and close it; between them, lines appended to the shared list.
-  static void Node(int node) {
+  // One node's runs: each opens the log, writes a header, lines and totals,
+  // and closes it.
+  static void LoggingNode(int node) {
     for (int run = 0; run < RunsPerNode; ++run) {
       app::RunState = 0;
       status::OpenLog();
       status::WriteLogHeader();
-      for (int line = 0; line < LinesPerRun; ++line)
-        status::WriteLog(Tag(node, run, line) + std::string(60, static_cast<char>('a' + node)));
+      for (int line = 0; line < LinesPerRun; ++line) status::WriteLog(LogLine(node, run, line));
       status::WriteTotals();
       status::CloseLog();
-      for (int line = 0; line < ListLinesPerNode / RunsPerNode + 1; ++line)
-        status::AppendLine("T:\\SCANFILE.BAD", Tag(node, run, line) + " did not pass scan!");
     }
+  }
+
+  // One node's lines appended to a shared list.
+  static void ListingNode(int node) {
+    for (int line = 0; line < ListLinesPerNode; ++line)
+      status::AppendLine("T:\\SCANFILE.BAD", Tag(node, 0, line) + " did not pass scan!");
+  }
+
+  static std::string LogLine(int node, int run, int line) {
+    return Tag(node, run, line) + std::string(60, static_cast<char>('a' + node));
   }
 
   static std::string Tag(int node, int run, int line) {
@@ -43,18 +51,18 @@ class ManyNodesTest : public status_test::StatusTest {
   }
 
   // Starts the nodes together (they wait on a pipe) and waits for them all.
-  void RunNodes() {
+  void RunNodes(void (*node)(int)) {
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
     std::vector<pid_t> children;
-    for (int node = 0; node < Nodes; ++node) {
+    for (int n = 0; n < Nodes; ++n) {
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
         ::close(gate[1]);
         char go = 0;
         (void)!::read(gate[0], &go, 1);  // returns when the gate closes
-        Node(node);
+        node(n);
         ::_exit(0);
       }
       children.push_back(pid);
@@ -84,9 +92,9 @@ class ManyNodesTest : public status_test::StatusTest {
   }
 };
 
-TEST_F(ManyNodesTest, EveryRunBlockAndListLineArrivesWholeAndInOnePiece) {
+TEST_F(ManyNodesTest, EveryRunBlockArrivesWholeAndInOnePiece) {
   config::Config.LogFileName = "T:\\VELTRANE.LOG";
-  RunNodes();
+  RunNodes(LoggingNode);
 
   // The log: one block per run, from its header to its totals, with nothing
   // of another node between.
@@ -103,21 +111,26 @@ TEST_F(ManyNodesTest, EveryRunBlockAndListLineArrivesWholeAndInOnePiece) {
     i += 2;
     for (int line = 0; line < LinesPerRun; ++line, ++i) {
       ASSERT_LT(i, log.size());
-      ASSERT_EQ(log[i], Tag(node, run, line) + std::string(60, static_cast<char>('a' + node))) << "line " << i;
+      ASSERT_EQ(log[i], LogLine(node, run, line)) << "line " << i;
     }
     for (int tail = 0; tail < 4; ++tail, ++i) ASSERT_LT(i, log.size());
     ASSERT_EQ(log[i - 1], std::string(73, '_')) << "line " << i - 1;
   }
   EXPECT_EQ(blocks.size(), static_cast<size_t>(Nodes * RunsPerNode));
+}
 
-  // The list: every node's every line, each whole.
+TEST_F(ManyNodesTest, EveryListLineArrivesWhole) {
+  RunNodes(ListingNode);
   std::multiset<std::string> expected;
   for (int node = 0; node < Nodes; ++node)
-    for (int run = 0; run < RunsPerNode; ++run)
-      for (int line = 0; line < ListLinesPerNode / RunsPerNode + 1; ++line)
-        expected.insert(Tag(node, run, line) + " did not pass scan!");
+    for (int line = 0; line < ListLinesPerNode; ++line) expected.insert(Tag(node, 0, line) + " did not pass scan!");
   const std::vector<std::string> list = Lines(HostText("SCANFILE.BAD"));
-  EXPECT_EQ(std::multiset<std::string>(list.begin(), list.end()), expected);
+  std::multiset<std::string> got(list.begin(), list.end());
+  std::vector<std::string> lost, garbled;
+  std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(lost));
+  std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(garbled));
+  EXPECT_TRUE(lost.empty()) << lost.size() << " lines lost, one is \"" << lost.front() << "\"";
+  EXPECT_TRUE(garbled.empty()) << garbled.size() << " lines garbled, one is \"" << garbled.front() << "\"";
 }
 
 }  // namespace
