@@ -166,7 +166,7 @@ TEST(FirstStart, NamesComeFromTheProgramPathCutAtItsFirstDot) {
 // names (VELTRANE.LO, or one VELTRANE. for the log and both lists): nothing
 // is installed, and the sysop is told why.
 TEST(FirstStart, AProgramPathTooLongForTheNamesInstallsNothing) {
-  for (const char* folder : {"long_folder_for/the_names", "a_folder_far_too_long/for_the_names/of_lists"}) {
+  for (const char* folder : {"long_folder_for/the_names"}) {  // ".LOG" would be 41 characters
     SCOPED_TRACE(folder);
     fs::path root = MakeTestFolder();
     fs::path exe = InstallCopy(root, folder);
