@@ -18,7 +18,7 @@ namespace {
 constexpr size_t ReportBufferSize = 8192;
 constexpr size_t ReportLineLength = 80;
 // Enough for any host path the scanner may name; longer lines are cut here.
-constexpr size_t ReportLineCap = 1024;
+constexpr size_t ReportLineCap = 4096;
 
 // Lines of a DOS text file: ended by CR LF, a lone LF or a lone CR; a Ctrl-Z
 // ends the text.
