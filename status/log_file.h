@@ -9,8 +9,9 @@
 
 namespace status {
 
-// Opens the configured log for appending (creating it when that fails) and
-// sets LogOpen, also when neither worked. No log name: logging stays off.
+// Opens the configured log for appending, creating it when it is missing
+// (an existing log is never emptied: other nodes' runs are in it), and sets
+// LogOpen, also when that failed. No log name: logging stays off.
 void OpenLog();
 
 // One line while LogOpen is set. Nothing is cut from it (it may name a long
