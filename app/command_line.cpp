@@ -7,7 +7,6 @@
 #include "config/config_record.h"
 #include "config/methods.h"
 #include "platform/dos_fs.h"
-#include "platform/pstring.h"
 #include "status/path_parts.h"
 #include "status/status_screen.h"
 #include "wildcat/wildcat_state.h"
@@ -16,9 +15,7 @@ namespace app {
 
 namespace {
 
-constexpr size_t FileSpecLength = 67;
-constexpr size_t FileListLength = 67;
-constexpr size_t FieldLength = 40;
+constexpr size_t FieldLength = 40;  // the name fields of the configuration
 constexpr int32_t LongestTimerMinutes = 1440;
 
 constexpr uint8_t RejectByAge = 1;
@@ -86,13 +83,21 @@ void ApplyMethod(std::string_view argument) {
   }
 }
 
+// A name the configuration's 40-character field cannot hold is refused, not
+// cut: cut, it would name another file or folder.
+bool FitsField(std::string_view argument) {
+  if (argument.size() <= FieldLength) return true;
+  Say(std::string(argument) + " name is too long!");
+  return false;
+}
+
 void ApplyFileList(std::string_view argument) {
   if (argument.empty()) {
     RunMode = Event;
     return;
   }
   if (platform::FileExists(argument)) {
-    FileListName = platform::Cut(argument, FileListLength);
+    FileListName = std::string(argument);
     config::Config.VirusScanEnabled = true;
   } else {
     Say(std::string(argument) + " does not exists!");
@@ -113,8 +118,9 @@ void ApplyImages(std::string_view argument) {
 }
 
 void ApplyDeleteList(std::string_view argument) {
+  if (!FitsField(argument)) return;
   if (platform::FileExists(argument))
-    config::Config.DelListFileName = platform::Cut(argument, FieldLength);
+    config::Config.DelListFileName = argument;
   else
     Say(std::string(argument) + " does not exists!");
 }
@@ -133,7 +139,7 @@ void ApplyLog(std::string_view argument) {
       return;
     }
   }
-  config::Config.LogFileName = platform::Cut(argument, FieldLength);
+  if (FitsField(argument)) config::Config.LogFileName = argument;
 }
 
 void ApplyMinuteTimer(std::string_view argument) {
@@ -152,10 +158,10 @@ void ApplyNode(std::string_view argument) {
 }
 
 void ApplyRelocate(std::string_view argument) {
-  if (argument.empty()) return;
+  if (argument.empty() || !FitsField(argument)) return;
   if (platform::DirectoryExists(argument)) {
     config::Config.FailedDisposition = DispositionMove;
-    config::Config.RelocatePath = platform::Cut(argument, FieldLength);
+    config::Config.RelocatePath = argument;
   } else {
     Say(std::string(argument) + " directory does not exist!");
   }
@@ -199,8 +205,10 @@ void ApplyDescriptions(std::string_view argument) {
 void ApplyComment(std::string_view argument) {
   if (argument.empty()) {
     config::Config.CommentFileName = "";
+  } else if (!FitsField(argument)) {
+    config::Config.CommentFileName = "";
   } else if (platform::FileExists(argument)) {
-    config::Config.CommentFileName = platform::Cut(argument, FieldLength);
+    config::Config.CommentFileName = argument;
   } else {
     Say(std::string(argument) + " file does not exist!");
     config::Config.CommentFileName = "";
@@ -269,7 +277,7 @@ void ParseCommandLine(const std::vector<std::string>& parameters) {
       else if (DosForm(rest, text))
         ApplySwitch(letter, text);
     } else if (DosForm(parameter, text)) {
-      FileSpec = platform::Cut(text, FileSpecLength);
+      FileSpec = text;  // the board's upload path, whole: a cut one names another file
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "app/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
+#include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
 #include "status/status_screen.h"
@@ -32,7 +33,10 @@ void ReadDescription(std::string_view workDir, std::string& description) {
   std::string first;
   text.Next(first);
   text.Close();
-  if (!first.empty()) description = platform::Cut(first, DescriptionLength);
+  // The board shows the description to callers: an ESC or BEL from an
+  // upload must not reach their terminals. Each control character becomes a
+  // blank; the page's high characters stay.
+  if (!first.empty()) description = platform::ControlsReplaced(platform::Cut(first, DescriptionLength), ' ');
   RunState |= DescriptionRead;
 }
 

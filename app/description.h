@@ -11,7 +11,8 @@ constexpr size_t DescriptionLength = 60;
 
 // Top level only, when ReadDescWhen is due. Sets DescriptionRead when a
 // description file was read (also when its first line is empty); the
-// description is that first line cut to 60 characters.
+// description is that first line cut to 60 characters, its control
+// characters turned into blanks.
 void ReadDescription(std::string_view workDir, std::string& description);
 
 }  // namespace app

@@ -1,16 +1,11 @@
 // Case-blind look-ups in the operator's list files.
 #include "app/list_files.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/dos_fs.h"
 
 namespace app {
-
-namespace {
-constexpr size_t MaxLineLength = 255;
-}
 
 std::string UpperCase(std::string_view text) {
   std::string up(text);
@@ -24,10 +19,11 @@ bool ListContains(std::string_view listFile, std::string_view text) {
   platform::DosFile list;
   if (list.Open(listFile, platform::OpenMode::Read) != platform::DosOk) return false;
 
-  const std::string wanted = UpperCase(text.substr(0, std::min(text.size(), MaxLineLength)));
+  // Whole lines: a long path cut would match another that begins the same.
+  const std::string wanted = UpperCase(text);
   bool found = false;
   std::string line;
-  bool lineCut = false;  // the rest of an over-long line is skipped
+  bool lineCut = false;  // after a CR, the rest of the line is not text
   auto endLine = [&] {
     if (UpperCase(line) == wanted) found = true;
     line.clear();
@@ -49,7 +45,7 @@ bool ListContains(std::string_view listFile, std::string_view text) {
         lineCut = true;
       } else {
         sawText = true;
-        if (!lineCut && line.size() < MaxLineLength) line += c;
+        if (!lineCut) line += c;
       }
     }
   }

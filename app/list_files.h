@@ -6,8 +6,8 @@
 
 namespace app {
 
-// True when some line of the list equals text after both are upper-cased
-// (lines are read up to 255 characters). A missing list lists nothing.
+// True when some whole line of the list equals text after both are
+// upper-cased. A missing list lists nothing.
 bool ListContains(std::string_view listFile, std::string_view text);
 
 // ASCII upper case, as DOS upper-cases names.

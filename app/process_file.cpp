@@ -48,8 +48,6 @@ namespace app {
 
 namespace {
 
-constexpr size_t PathLength = 255;
-constexpr size_t TopNameLength = 67;
 constexpr size_t ExtensionLength = 4;
 constexpr uint8_t TimeStampOldest = 1;
 constexpr uint8_t TimeStampYoungest = 2;
@@ -95,8 +93,9 @@ std::string TargetFor(std::string_view dottedExtension) {
   if (dottedExtension == ".JPG") return cfg.JpgToGifSelect ? ".GIF" : ".JPG";
   if (config::TeleDiskMethods.Contains(method)) return std::string(dottedExtension);
   if (config::ArchiveMethods.Contains(method)) return DefaultTarget();
-  if (cfg.CompressNonCompressed && OriginalExtension != ".EXE") return DefaultTarget();
-  return OriginalExtension;
+  // The whole extension: OriginalExtension holds only what the screens show.
+  if (cfg.CompressNonCompressed && dottedExtension != ".EXE") return DefaultTarget();
+  return std::string(dottedExtension);
 }
 
 // "mm/dd/yy" of a day number.
@@ -149,7 +148,7 @@ bool TopLevelChecks(FileJob& job) {
   DeferredToEvent = false;
   NestingLimitHit = false;
   StartUploadBudget();
-  TopFileName = platform::Cut(job.path, TopNameLength);
+  TopFileName = job.path;
 
   std::string directory = status::DirectoryPart(job.path);
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
@@ -226,7 +225,7 @@ void HandleOtherFile(FileJob& job) {
     job.recompress = false;
     return;
   }
-  if (job.topLevel && cfg.CompressNonCompressed && OriginalExtension != ".EXE") {
+  if (job.topLevel && cfg.CompressNonCompressed && job.dottedExtension != ".EXE") {
     job.workDir = MakeWorkDirectory();
     // Without its copy in the work directory the file must not be packed:
     // the packer would make an archive without it and the file be erased.
@@ -374,9 +373,11 @@ void ProcessFile(std::string_view givenPath) {
   wildcat::LastIsamError = 0;
   job.target = DefaultTarget();
 
-  job.path = platform::Cut(givenPath, PathLength);
+  // Never cut: a cut path names another file, or none, and the upload would
+  // go unchecked.
+  job.path = std::string(givenPath);
   if (!HasDirectory(job.path) && platform::FileExists(job.path))
-    job.path = platform::Cut(WithBackslash(platform::CurrentDirectory()) + job.path, PathLength);
+    job.path = WithBackslash(platform::CurrentDirectory()) + job.path;
   job.resultPath = job.path;
 
   if (!GetFileStamp(job.path, job.stamp, job.size) || job.size == 0) return;

@@ -9,7 +9,6 @@
 #include "platform/dos_fs.h"
 #include "platform/exit_path.h"
 #include "platform/keyboard.h"
-#include "platform/pstring.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 
@@ -17,8 +16,6 @@ namespace app {
 
 namespace {
 
-constexpr size_t CurrentNameLength = 40;
-constexpr size_t ListLineLength = 67;
 constexpr size_t ListBufferSize = 8192;
 constexpr char CtrlZ = 0x1A;
 // Plain files only: no hidden, system, directory or volume entries.
@@ -123,7 +120,7 @@ void ProcessDirectory(std::string_view dir, std::string_view pattern) {
     if (!platform::FileExists(path)) continue;
     // Named only once it is really handed over: a run that ends before it
     // must not report this file to the board as the one that failed.
-    CurrentFileName = platform::Cut(path, CurrentNameLength);
+    CurrentFileName = path;
     NestingLevel = 0;
     FileInProgress = true;
     ProcessFile(path);
@@ -152,12 +149,12 @@ void ProcessFileList() {
   while (!reader.AtEnd()) {
     CheckBetweenFiles(Between::List);
     reader.Next(line);
-    const std::string name = platform::Cut(line, ListLineLength);
-    if (name.empty() || !platform::FileExists(name)) continue;
+    // The whole line: a cut one would name another file, or none.
+    if (line.empty() || !platform::FileExists(line)) continue;
     NestingLevel = 0;
-    CurrentFileName = platform::Cut(name, CurrentNameLength);
+    CurrentFileName = line;
     FileInProgress = true;
-    ProcessFile(name);
+    ProcessFile(line);
     FileInProgress = false;
   }
   list.Close();

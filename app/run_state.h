@@ -31,16 +31,17 @@ inline uint32_t RunState = 0;
 inline uint8_t RunResult = NothingFailed;
 inline platform::EventTimer MinuteTimer;
 
-inline std::string FileSpec;         // string[67]
-inline std::string FileListName;     // string[67]
-inline std::string CurrentFileName;  // string[40]
+// Names the board and the sysop match are held whole, never cut.
+inline std::string FileSpec;
+inline std::string FileListName;
+inline std::string CurrentFileName;  // SCANFILE.BAD names it to the board
 // A driver has handed a file to ProcessFile that has not come back yet: a
 // run that ends meanwhile (a signal, a fatal error) did not finish it.
 inline bool FileInProgress = false;
 
 // Per-file names of the pipeline.
 inline int NestingLevel = 0;
-inline std::string TopFileName;        // string[67]
+inline std::string TopFileName;        // whole; the screens cut what they show
 inline std::string OriginalExtension;  // string[4]
 inline std::string TargetExtension;    // string[4]
 // Set by every schedule test of the file: an activity left to the event run.

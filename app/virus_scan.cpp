@@ -40,7 +40,8 @@ void ScanForViruses(std::string_view target, bool& failed) {
       case ScanVirus:
         status::ShowStatus(2, "** VIRUS DETECTED! **" + AlarmBells);
         RunResult = FileFailed;
-        status::WriteLog("** VIRUS DETECTED! **" + AlarmBells);
+        // The bells ring on the screen; the log holds no control character.
+        status::WriteLog("** VIRUS DETECTED! **");
         status::ReadScanReport(report);
         failed = true;
         break;

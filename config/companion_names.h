@@ -8,7 +8,6 @@
 namespace config {
 
 constexpr size_t CompanionNameLength = 40;  // the record's name fields
-constexpr size_t FileListNameLength = 67;
 
 // The path with everything from its first "." on removed; the first dot of
 // the whole text counts, also one inside a folder name.

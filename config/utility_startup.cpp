@@ -16,7 +16,7 @@ namespace {
 // an empty name means no such list.
 void SetIfPresent(platform::PString<40>& field, std::string_view extension) {
   std::string name = CompanionName(extension);
-  field = platform::FileExists(name) ? platform::Cut(name, CompanionNameLength) : std::string();
+  field = platform::FileExists(name) ? name : std::string();
 }
 
 }  // namespace
@@ -28,19 +28,25 @@ void InstallDefaults() {
     ConsoleMessage("Program folder not on a mapped drive: installation defaults not set.");
     return;
   }
+  // The record's name fields hold 40 characters. Cut, the names would be
+  // other files (VELTRANE.LO), or one file for the log and both lists.
+  if (CompanionName(".LOG").size() > CompanionNameLength) {
+    ConsoleMessage("Program folder path too long for the file names: installation defaults not set.");
+    return;
+  }
   // Without a drive map of the sysop's, work folders go to the built-in
   // map's temporary drive rather than to the root of the host.
   if (const char temp = platform::DefaultWorkDrive(); temp != '\0')
     Config.WorkDrive = temp;
   else
     Config.WorkDrive = StartDirectory.empty() ? ' ' : StartDirectory[0];
-  Config.LogFileName = platform::Cut(CompanionName(".LOG"), CompanionNameLength);
+  Config.LogFileName = CompanionName(".LOG");
   SetIfPresent(Config.DelListFileName, ".DEL");
   SetIfPresent(Config.AddListFileName, ".ADD");
   SetIfPresent(Config.CommentFileName, ".CMT");
-  Config.BadListFileName = platform::Cut(CompanionName(".BAD"), CompanionNameLength);
+  Config.BadListFileName = CompanionName(".BAD");
   SetIfPresent(Config.NotListFileName, ".NOT");
-  Config.DidListFileName = platform::Cut(CompanionName(".DID"), CompanionNameLength);
+  Config.DidListFileName = CompanionName(".DID");
   Config.InstallState = InstallDone;
   StoreConfig();
 }
@@ -56,9 +62,9 @@ void ReadWorkDriveInfo() {
 void UtilityStartup() {
   // The screen layer needs no re-initialisation here: the console model is
   // built on first use.
-  app::FileListName = platform::Cut(CompanionName(".LST"), FileListNameLength);
+  app::FileListName = CompanionName(".LST");
   RunStopwatch.Start(platform::TicksPerDay);
-  StartDirectory = platform::Cut(platform::CurrentDirectory(), StartDirectoryLength);
+  StartDirectory = platform::CurrentDirectory();  // whole: cut, it names another folder
   if (Config.InstallState == InstallFresh) InstallDefaults();
   ReadWorkDriveInfo();
   // The method sets are constants (methods.h); nothing to fill in.

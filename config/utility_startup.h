@@ -15,7 +15,6 @@ namespace config {
 inline platform::EventTimer RunStopwatch;
 
 // The current directory of the current drive at program start, e.g. C:\BBS.
-constexpr size_t StartDirectoryLength = 67;
 inline std::string StartDirectory;
 
 // Type and free space of the work drive, for the setup screen.
@@ -27,7 +26,8 @@ void UtilityStartup();
 // First start of a fresh executable: WorkDrive and the companion names from
 // the executable's own location, InstallState 9, then StoreConfig. The values
 // hold for this run even when the store fails. Nothing changes while the
-// program's folder is on no mapped drive.
+// program's folder is on no mapped drive, or while its path is too long for
+// the names to fit their 40-character fields.
 void InstallDefaults();
 
 // Reads WorkDriveClass and WorkDriveFreeSpace for the current WorkDrive.

@@ -1,6 +1,7 @@
 // The command line: the input split at NUL bytes into parameters, applied
 // over a fresh configuration. File arguments name real files and folders on
 // drive C: some of the time (C:\WC holds a few).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wildcat::NodeOverride = 0;
   app::ParseCommandLine(parameters);
 
-  FUZZ_CHECK(app::FileSpec.size() <= 67 && app::FileListName.size() <= 67);
+  // Names are held whole, never cut, and in upper case as DOS shows them.
+  FUZZ_CHECK(std::none_of(app::FileSpec.begin(), app::FileSpec.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
   FUZZ_CHECK(config::Config.DefaultMethod <= config::MethodCount);
   return 0;
 }

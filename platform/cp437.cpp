@@ -102,4 +102,13 @@ std::string EncodeUtf8(char32_t cp) {
   return out;
 }
 
+std::string ControlsReplaced(std::string_view text, char replacement) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = replacement;
+  }
+  return out;
+}
+
 }  // namespace platform

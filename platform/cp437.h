@@ -22,6 +22,12 @@ std::string Cp437TextToUtf8(std::string_view text);
 // Code points below 128 map to themselves.
 int UnicodeToCp437(char32_t codePoint);
 
+// The text with every control character (0x00-0x1F and 0x7F: ESC, BEL, CR,
+// LF, NUL ...) replaced, so that it can neither act on a terminal that shows
+// it nor break the line it stands in. The high characters (0x80-0xFF: the
+// page's letters, box and block characters) stay.
+std::string ControlsReplaced(std::string_view text, char replacement = '?');
+
 // UTF-8 encoding of one code point (empty for values beyond Unicode).
 std::string EncodeUtf8(char32_t codePoint);
 

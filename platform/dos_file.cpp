@@ -65,6 +65,14 @@ uint16_t DosFile::Create(std::string_view dos) {
   return OpenHost(path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
+uint16_t DosFile::OpenAppend(std::string_view dos) {
+  std::string path;
+  uint16_t rc = DosToHost(dos, path);
+  if (rc != DosOk) return rc;
+  // Never O_TRUNC: another node may have created the file a moment ago.
+  return OpenHost(path, O_WRONLY | O_APPEND | O_CREAT);
+}
+
 uint16_t DosFile::Close() {
   if (fd_ < 0) return DosInvalidHandle;
   int fd = std::exchange(fd_, -1);

@@ -119,6 +119,10 @@ class DosFile {
 
   uint16_t Open(std::string_view dos, OpenMode mode);
   uint16_t Create(std::string_view dos);  // create or truncate, read/write
+  // Opens for appending, creating the file when it does not exist. Every
+  // Write then lands at the end of the file as one piece, so several
+  // processes appending whole lines or blocks never overwrite each other.
+  uint16_t OpenAppend(std::string_view dos);
   uint16_t Close();
   bool IsOpen() const { return fd_ >= 0; }
 

@@ -4,70 +4,67 @@
 
 #include "app/run_state.h"
 #include "config/config_record.h"
+#include "platform/cp437.h"
 #include "platform/dos_fs.h"
-#include "platform/pstring.h"
 #include "status/statistics.h"
 
 namespace status {
 
 namespace {
 
-constexpr size_t LogBufferSize = 8192;
+// A run's block is written in one piece up to this size.
+constexpr size_t LogBlockSize = 65536;
 
-// A text file written through a fixed buffer: lines reach the disk in blocks.
-class BufferedTextFile {
+// A text file appended to in blocks of whole lines, one write per block, so
+// that no node's block can overwrite or split another's.
+class BlockTextFile {
  public:
-  BufferedTextFile() = default;
-  BufferedTextFile(const BufferedTextFile&) = delete;
-  BufferedTextFile& operator=(const BufferedTextFile&) = delete;
-  ~BufferedTextFile() { Close(); }  // a log left open still gets its last lines
+  BlockTextFile() = default;
+  BlockTextFile(const BlockTextFile&) = delete;
+  BlockTextFile& operator=(const BlockTextFile&) = delete;
+  ~BlockTextFile() { Close(); }  // a log left open still gets its last lines
 
   uint16_t OpenForAppend(std::string_view name) {
     Close();
-    uint16_t result = file_.Open(name, platform::OpenMode::Write);
-    if (result == platform::DosOk) {
-      int64_t size = 0;
-      result = file_.Size(size);
-      if (result == platform::DosOk) result = file_.Seek(size);
-      if (result != platform::DosOk) file_.Close();
-    }
-    // An existing log that cannot be appended to is replaced by a fresh one.
-    if (result != platform::DosOk) result = file_.Create(name);
-    return result;
+    return file_.OpenAppend(name);
   }
 
   uint16_t WriteLine(std::string_view text) {
     if (!file_.IsOpen()) return platform::DosInvalidHandle;
-    buffer_.append(text);
-    buffer_.append("\r\n");
     uint16_t result = platform::DosOk;
-    while (buffer_.size() >= LogBufferSize) {
-      result = file_.Write(buffer_.data(), LogBufferSize);
-      // A block the disk refused is dropped, so the buffer never grows.
-      buffer_.erase(0, LogBufferSize);
-      if (result != platform::DosOk) break;
+    if (!block_.empty() && block_.size() + text.size() + 2 > LogBlockSize) result = WriteBlock();
+    block_.append(text);
+    block_.append("\r\n");
+    if (block_.size() > LogBlockSize) {
+      const uint16_t written = WriteBlock();
+      if (result == platform::DosOk) result = written;
     }
     return result;
   }
 
   uint16_t Close() {
     if (!file_.IsOpen()) {
-      buffer_.clear();
+      block_.clear();
       return platform::DosOk;
     }
-    uint16_t result = platform::DosOk;
-    if (!buffer_.empty()) result = file_.Write(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    const uint16_t result = block_.empty() ? static_cast<uint16_t>(platform::DosOk) : WriteBlock();
     const uint16_t closed = file_.Close();
     return result != platform::DosOk ? result : closed;
   }
 
  private:
+  // A block the disk refused is dropped, so the held text never grows.
+  uint16_t WriteBlock() {
+    const uint16_t result = file_.Write(block_.data(), block_.size());
+    block_.clear();
+    return result;
+  }
+
   platform::DosFile file_;
-  std::string buffer_;
+  std::string block_;
 };
 
-BufferedTextFile LogFile;  // the run's one log
+BlockTextFile LogFile;  // the run's one log
 
 std::string LogFileName() { return config::Config.LogFileName.Text(); }
 
@@ -82,7 +79,7 @@ void OpenLog() {
 
 void WriteLog(std::string_view text) {
   if (!app::HasState(app::LogOpen)) return;
-  LastIOResult = LogFile.WriteLine(platform::Cut(text, 255));
+  LastIOResult = LogFile.WriteLine(platform::ControlsReplaced(text));
 }
 
 void WriteLogIndented(std::string_view text) {

@@ -18,7 +18,7 @@ namespace {
 constexpr size_t ReportBufferSize = 8192;
 constexpr size_t ReportLineLength = 80;
 // Enough for any host path the scanner may name; longer lines are cut here.
-constexpr size_t ReportLineCap = 1024;
+constexpr size_t ReportLineCap = 4096;
 
 // Lines of a DOS text file: ended by CR LF, a lone LF or a lone CR; a Ctrl-Z
 // ends the text.
@@ -71,11 +71,17 @@ class ReportReader {
 };
 
 // The scanner runs on the host and names files by their host paths; the log
-// and the board's activity file speak DOS paths. Then the first 80 characters.
+// and the board's activity file speak DOS paths. The line is kept whole, so
+// that the sysop reads the name of the file that was found, not a cut one.
 std::string ReportLine(const std::string& line) {
   std::string dos;
-  if (!line.empty() && line.front() == '/' && platform::HostToDos(line, dos)) return platform::Cut(dos, ReportLineLength);
-  return platform::Cut(line, ReportLineLength);
+  if (!line.empty() && line.front() == '/' && platform::HostToDos(line, dos)) return dos;
+  return line;
+}
+
+// A finding is told by the report's line width, as the scanner writes it.
+bool IsFinding(const std::string& line) {
+  return platform::Cut(line, ReportLineLength).find("  Found") != std::string::npos;
 }
 
 }  // namespace
@@ -89,7 +95,7 @@ void ReadScanReport(std::string_view reportName) {
   std::string raw;
   while (reader.NextLine(raw)) {
     const std::string line = ReportLine(raw);
-    if (line.find("  Found") != std::string::npos) {
+    if (IsFinding(line)) {
       // The line before a finding usually names the file it is in.
       WriteLog(previous);
       WriteLog(line);

@@ -8,8 +8,6 @@ namespace wildcat {
 
 namespace {
 
-constexpr size_t FilePathLength = 67;
-
 std::string WithBackslash(std::string text) {
   if (text.empty() || (text.back() != '\\' && text.back() != ':')) text += '\\';
   return text;
@@ -28,7 +26,8 @@ void EncodeAreaPaths(const AreaPaths& paths, std::span<uint8_t> record) {
 }
 
 bool FileInArea(std::string_view filePath, uint16_t area) {
-  std::string p = platform::names::Upper(platform::Cut(filePath, FilePathLength));
+  // Whole: a path cut inside a folder name would lie in that folder's parent.
+  std::string p = platform::names::Upper(filePath);
   std::string dir = DirectoryOf(p);
   if (dir.empty()) dir = platform::names::Upper(platform::CurrentDirectory());
   if (dir.empty() || dir.back() != '\\') dir += '\\';

@@ -29,7 +29,6 @@ namespace {
 
 constexpr size_t FileNameChars = 12;
 constexpr size_t DescriptionChars = 60;
-constexpr size_t FilePathChars = 67;
 constexpr std::string_view DatabaseName = "Allfiles";
 
 struct Arguments {
@@ -183,14 +182,22 @@ bool RunUpdate(const Arguments& a) {
 }  // namespace
 
 bool UpdateWildcatFile(const FileUpdate& u) {
-  Arguments a{platform::names::Upper(platform::Cut(u.oldName, FileNameChars)),
-              platform::names::Upper(platform::Cut(u.newName, FileNameChars)),
+  // The board's name field holds 12 characters, so a longer name is none of
+  // its records: cut, it would find, reject as a duplicate or rewrite another
+  // upload's record.
+  if (u.oldName.size() > FileNameChars || u.newName.size() > FileNameChars) {
+    WildcatDuplicate = false;
+    WildcatDescription.clear();
+    return false;
+  }
+  Arguments a{platform::names::Upper(u.oldName),
+              platform::names::Upper(u.newName),
               u.writeRecord,
               u.fileSize,
               u.fileStamp,
               platform::Cut(u.description, DescriptionChars),
               u.failed,
-              platform::Cut(u.filePath, FilePathChars)};
+              std::string(u.filePath)};  // whole: a cut path lies in another folder
   return RunUpdate(a);
 }
 

@@ -18,14 +18,16 @@ inline constexpr std::string_view BtreeErrorText = "BTREE ERROR: ";
 inline constexpr std::string_view KeywordErrorLog = "# BTREE ERROR: Adding Key Words!";
 
 struct FileUpdate {
-  std::string_view oldName;  // string[12]: the name the board recorded
-  std::string_view newName;  // string[12]: the name the file has now
+  // Names of up to 12 characters, the board's field; a longer name is no
+  // record's and nothing is looked up or written.
+  std::string_view oldName;  // the name the board recorded
+  std::string_view newName;  // the name the file has now
   bool writeRecord = false;  // false: look up only
   int32_t fileSize = 0;
   uint32_t fileStamp = 0;        // DOS packed date and time
   std::string_view description;  // string[60]: taken when a description was read
   bool failed = false;
-  std::string_view filePath;  // string[67]: where the file lies now
+  std::string_view filePath;  // where the file lies now, whole
 };
 
 // Starts the engine for this node, opens the file database (shared on a

@@ -15,6 +15,7 @@
 #include "config/methods.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "platform/pstring.h"
 #include "status/status_screen.h"
 #include "wildcat/wildcat_state.h"
 
@@ -157,7 +158,7 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
       {{"-H", "-I", "-O", "-P", "-U", "-!", "-", "/"}, [] { return app::FileSpec.empty(); }, ""},
       {{"*.zip"}, [] { return app::FileSpec == "*.ZIP"; }, ""},
       {{"A.ZIP", "c:\\up\\b.arj"}, [] { return app::FileSpec == "C:\\UP\\B.ARJ"; }, ""},
-      {{std::string(80, 'n')}, [] { return app::FileSpec == std::string(67, 'N'); }, ""},
+      {{std::string(80, 'n')}, [] { return app::FileSpec == std::string(80, 'N'); }, ""},
   };
   const config::ConfigRecord start = Config;
   for (const SwitchCase& c : cases) {
@@ -189,11 +190,44 @@ TEST_F(CommandLineTest, HostPathOnNoDriveIsRefused) {
   EXPECT_EQ(status::LastStatusText, "/nowhere/at/all.log is on no drive!");
 }
 
-TEST_F(CommandLineTest, LongArgumentsAreCutToTheirFields) {
-  const std::string deep = "T:\\" + std::string(30, 'D') + "\\" + std::string(30, 'E');
-  fs::create_directories(host_ / std::string(30, 'D') / std::string(30, 'E'));
-  app::ParseCommandLine({"-R" + deep});
-  EXPECT_EQ(Config.RelocatePath, deep.substr(0, 40));
+// A name cut to its field would be another file or folder: the upload's
+// path and the file list are held whole; a name the configuration's 40
+// characters cannot hold is refused and the setting stays.
+TEST_F(CommandLineTest, LongNamesAreHeldWholeOrRefusedNeverCut) {
+  const std::string upload = "T:\\WC\\FILES\\UPLOADS\\AREA0001\\INCOMING\\FROM_NODE_TWO\\VIRUS.ZIP";  // 62
+  const std::string deeper = "T:\\WC\\FILES\\UPLOADS\\AREA0001\\INCOMING\\FROM_THE_CALLERS_OF_NODE_TWO\\VIRUS.ZIP";
+  app::ParseCommandLine({upload});
+  EXPECT_EQ(app::FileSpec, upload);
+  app::ParseCommandLine({deeper});
+  EXPECT_EQ(app::FileSpec, deeper);
+
+  const std::string d = std::string(30, 'D'), e = std::string(30, 'E');
+  fs::create_directories(host_ / d / e);
+  std::ofstream(host_ / d / e / "list.txt") << "C:\\X.ZIP\r\n";
+  std::ofstream(host_ / d / e / "del.lst") << "ADVERT.TXT\r\n";
+  std::ofstream(host_ / d / e / "comment.txt") << "Our board\r\n";
+  const std::string deep = "T:\\" + d + "\\" + e;
+  app::ParseCommandLine({"-F" + deep + "\\LIST.TXT"});
+  EXPECT_EQ(app::FileListName, deep + "\\LIST.TXT");
+
+  struct Case {
+    std::string parameter;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"-R" + deep, [] { return Config.RelocatePath == "T:\\OLD" && Config.FailedDisposition == 3; }},
+      {"-J" + deep + "\\DEL.LST", [] { return Config.DelListFileName == "T:\\OLD.DEL"; }},
+      {"-Z" + deep + "\\COMMENT.TXT", [] { return Config.CommentFileName.Empty(); }},
+      {"-L" + deep + "\\RUN.LOG", [] { return Config.LogFileName == "T:\\VELTRANE.LOG"; }},
+  };
+  const config::ConfigRecord start = Config;
+  for (const Case& c : cases) {
+    Config = start;
+    status::LastStatusText.clear();
+    app::ParseCommandLine({c.parameter});
+    EXPECT_TRUE(c.holds()) << c.parameter;
+    EXPECT_EQ(status::LastStatusText, platform::Cut(c.parameter.substr(2) + " name is too long!", 40)) << c.parameter;
+  }
 }
 
 TEST_F(CommandLineTest, ZeroMinuteTimerRunsOutAfterOneTick) {

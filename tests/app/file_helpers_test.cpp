@@ -123,10 +123,13 @@ TEST_F(FileHelpersTest, ListLookUpIgnoresCaseAndLineEnds) {
   EXPECT_FALSE(app::ListContains("T:\\NOLIST.NOT", "T:\\OTHER"));
   EXPECT_FALSE(app::ListContains("", "T:\\OTHER"));
 
-  // Lines are read up to 255 characters.
-  std::string longLine = "T:\\" + std::string(300, 'X');
+  // Lines are compared whole: a long path listed is not another one that
+  // begins the same.
+  std::string longLine = "T:\\" + std::string(300, 'X') + "\\ONE.ZIP";
   Write(Host("T:\\LONG.LST"), longLine + "\r\nT:\\AFTER\r\n");
-  EXPECT_TRUE(app::ListContains("T:\\LONG.LST", longLine.substr(0, 255)));
+  EXPECT_TRUE(app::ListContains("T:\\LONG.LST", longLine));
+  EXPECT_FALSE(app::ListContains("T:\\LONG.LST", "T:\\" + std::string(300, 'X') + "\\TWO.ZIP"));
+  EXPECT_FALSE(app::ListContains("T:\\LONG.LST", longLine.substr(0, 255)));
   EXPECT_TRUE(app::ListContains("T:\\LONG.LST", "T:\\AFTER"));
 }
 

@@ -58,7 +58,7 @@ TEST_F(Scan, VirusInZipInsideZipIsReportedEverywhere) {
   // The status line ends on the report's finding.
   EXPECT_TRUE(Contains(status::LastStatusText, "Found")) << status::LastStatusText;
   const std::string log = LogText();
-  EXPECT_TRUE(Contains(log, "** VIRUS DETECTED! **" + Bells() + "\r\n")) << log;
+  EXPECT_TRUE(Contains(log, "** VIRUS DETECTED! **\r\n")) << log;  // the bells ring on the screen only
   EXPECT_TRUE(Contains(log, "EICAR.COM  Found: ")) << log;
   const std::string activity = Read(Host("T:\\WC\\ACTIVITY.001"));
   EXPECT_TRUE(Contains(activity, "EICAR.COM  Found: ")) << activity;

@@ -13,7 +13,6 @@
 #include "config/config_block.h"
 #include "config/config_codec.h"
 #include "config/config_store.h"
-#include "platform/pstring.h"
 #include "test_folder.h"
 
 namespace {
@@ -140,7 +139,7 @@ TEST(FirstStart, NamesComeFromTheProgramPathCutAtItsFirstDot) {
     std::string base;  // DOS path of the program up to its first dot
   } cases[] = {
       {"bbs.v2", "C:\\BBS"},
-      {"long_folder_for/the_names", "C:\\LONG_FOLDER_FOR\\THE_NAMES\\VELTRANE"},  // 37: ".LOG" becomes ".LO"
+      {"long_folder_for/the_name", "C:\\LONG_FOLDER_FOR\\THE_NAME\\VELTRANE"},  // 36: ".LOG" just fits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -153,13 +152,31 @@ TEST(FirstStart, NamesComeFromTheProgramPathCutAtItsFirstDot) {
     config::ConfigRecord r = StoredRecord(ReadBytes(exe));
     EXPECT_EQ(r.InstallState, config::InstallDone);
     EXPECT_EQ(r.WorkDrive, 'C');
-    EXPECT_EQ(r.LogFileName.Text(), platform::Cut(c.base + ".LOG", 40));
-    EXPECT_EQ(r.BadListFileName.Text(), platform::Cut(c.base + ".BAD", 40));
-    EXPECT_EQ(r.DidListFileName.Text(), platform::Cut(c.base + ".DID", 40));
-    // Optional lists count only beside the program; a cut name is still set.
+    EXPECT_EQ(r.LogFileName.Text(), c.base + ".LOG");
+    EXPECT_EQ(r.BadListFileName.Text(), c.base + ".BAD");
+    EXPECT_EQ(r.DidListFileName.Text(), c.base + ".DID");
+    // Optional lists count only beside the program.
     bool beside = std::string(c.folder).find('.') == std::string::npos;
-    EXPECT_EQ(r.NotListFileName.Text(), beside ? platform::Cut(c.base + ".NOT", 40) : "");
-    EXPECT_EQ(r.DelListFileName.Text(), beside ? platform::Cut(c.base + ".DEL", 40) : "");
+    EXPECT_EQ(r.NotListFileName.Text(), beside ? c.base + ".NOT" : "");
+    EXPECT_EQ(r.DelListFileName.Text(), beside ? c.base + ".DEL" : "");
+  }
+}
+
+// Names too long for their 40-character fields are not cut into other
+// names (VELTRANE.LO, or one VELTRANE. for the log and both lists): nothing
+// is installed, and the sysop is told why.
+TEST(FirstStart, AProgramPathTooLongForTheNamesInstallsNothing) {
+  for (const char* folder : {"long_folder_for/the_names"}) {  // ".LOG" would be 41 characters
+    SCOPED_TRACE(folder);
+    fs::path root = MakeTestFolder();
+    fs::path exe = InstallCopy(root, folder);
+    const std::vector<uint8_t> original = ReadBytes(exe);
+    ChildResult run = RunProgram(exe, root, "C=" + root.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Program folder path too long for the file names: installation defaults not set."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadBytes(exe), original);
   }
 }
 

@@ -46,6 +46,34 @@ TEST_F(DosFileTest, CreateWriteReadSeekTruncate) {
   EXPECT_EQ(size, 0);
 }
 
+// Handles opened for appending write at the end of the file whatever the
+// others wrote meanwhile, so nodes sharing a log never overwrite each other;
+// opening never empties the file.
+TEST_F(DosFileTest, AppendHandlesAlwaysWriteAtTheEnd) {
+  DosFile a, b;
+  ASSERT_EQ(a.OpenAppend("C:\\SHARED.LOG"), DosOk);  // created
+  ASSERT_EQ(b.OpenAppend("c:\\shared.log"), DosOk);
+  ASSERT_EQ(a.Write("one\r\n", 5), DosOk);
+  ASSERT_EQ(b.Write("two\r\n", 5), DosOk);
+  ASSERT_EQ(a.Write("three\r\n", 7), DosOk);
+  a.Close();
+  b.Close();
+  ASSERT_EQ(a.OpenAppend("C:\\SHARED.LOG"), DosOk);
+  ASSERT_EQ(a.Write("four\r\n", 6), DosOk);
+  a.Close();
+  DosFile r;
+  ASSERT_EQ(r.Open("C:\\SHARED.LOG", OpenMode::Read), DosOk);
+  char buf[64] = {};
+  size_t got = 0;
+  ASSERT_EQ(r.Read(buf, sizeof buf, got), DosOk);
+  EXPECT_EQ(std::string(buf, got), "one\r\ntwo\r\nthree\r\nfour\r\n");
+
+  ASSERT_EQ(MakeDirectory("C:\\ADIR"), DosOk);
+  EXPECT_NE(a.OpenAppend("C:\\ADIR"), DosOk);
+  EXPECT_NE(a.OpenAppend("C:\\MISSING\\X.LOG"), DosOk);
+  EXPECT_FALSE(DirectoryExists("C:\\MISSING"));
+}
+
 TEST_F(DosFileTest, Errors) {
   Write(C("short.dat"), "abc");
   stdfs::create_directories(C("folder"));

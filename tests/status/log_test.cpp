@@ -36,27 +36,47 @@ TEST_F(LogTest, AppendsHeaderAndLinesToAnExistingLogOnClose) {
   EXPECT_TRUE(app::HasState(app::LogOpen));
   EXPECT_EQ(status::LastIOResult, 0);
   status::WriteLogHeader();
-  status::WriteLog(std::string(300, 'x'));  // cut to 255
+  status::WriteLog(std::string(300, 'x'));  // a long line is not cut
   status::WriteLogIndented("Port: 2  Carrier detected!");
   EXPECT_EQ(HostText("VELTRANE.LOG"), "an earlier run\r\n") << "lines wait in the buffer";
   status::CloseLog();
   EXPECT_EQ(status::LastIOResult, 0);
   EXPECT_EQ(HostText("VELTRANE.LOG"), "an earlier run\r\n" + Header1 + "\r\n" + Header2 + "\r\n" +
-                                          std::string(255, 'x') + "\r\n  Port: 2  Carrier detected!\r\n");
+                                          std::string(300, 'x') + "\r\n  Port: 2  Carrier detected!\r\n");
 }
 
-TEST_F(LogTest, AFullBufferGoesToDiskInBlocksOf8192) {
+// A run's lines go out as one block at the end, so other nodes' blocks
+// cannot come between them; a run that logs more than 64 KiB sends whole
+// lines before that, never part of one.
+TEST_F(LogTest, TheRunGoesOutAsOneBlockOfWholeLines) {
   config::Config.LogFileName = "T:\\NEW.LOG";
   status::OpenLog();
-  const std::string line(98, 'y');  // 100 bytes with CR LF
-  for (int i = 0; i < 81; ++i) status::WriteLog(line);
-  EXPECT_EQ(HostText("NEW.LOG").size(), 0u);
-  status::WriteLog(line);  // 8200 bytes now: one block goes out
-  EXPECT_EQ(HostText("NEW.LOG").size(), 8192u);
+  const std::string line(998, 'y');  // 1000 bytes with CR LF
+  for (int i = 0; i < 65; ++i) status::WriteLog(line);
+  EXPECT_EQ(HostText("NEW.LOG").size(), 0u) << "65000 bytes are one block";
+  status::WriteLog(line);  // 66000 bytes would not fit: the 65 whole lines go out
+  EXPECT_EQ(HostText("NEW.LOG").size(), 65000u);
+  status::WriteLog(std::string(70000, 'L'));  // longer than a block: out at once, whole
+  EXPECT_EQ(HostText("NEW.LOG").size(), 66000u + 70002u);
+  status::WriteLog("last");
   status::CloseLog();
   std::string all;
-  for (int i = 0; i < 82; ++i) all += line + "\r\n";
-  EXPECT_EQ(HostText("NEW.LOG"), all);
+  for (int i = 0; i < 66; ++i) all += line + "\r\n";
+  EXPECT_EQ(HostText("NEW.LOG"), all + std::string(70000, 'L') + "\r\nlast\r\n");
+}
+
+// Texts from uploads (descriptions, member names, scanner lines) must not
+// act on the terminal the sysop reads the log on, nor split a list's line.
+TEST_F(LogTest, ControlCharactersNeverReachTheLogOrAList) {
+  config::Config.LogFileName = "T:\\VELTRANE.LOG";
+  status::OpenLog();
+  const std::string hostile = std::string("\x1b[2JGAME\x07 ") + '\0' + "X\rY\nZ\t\x7f \x80\xB0\xFF";
+  const std::string clean = "?[2JGAME? ?X?Y?Z?? \x80\xB0\xFF";  // the code page's high letters stay
+  status::WriteLog(hostile);
+  status::CloseLog();
+  EXPECT_EQ(HostText("VELTRANE.LOG"), clean + "\r\n");
+  status::AppendLine("T:\\ACTIVITY.001", hostile);
+  EXPECT_EQ(HostText("ACTIVITY.001"), clean + "\r\n");
 }
 
 TEST_F(LogTest, ReopeningTheLogKeepsWhatWasBuffered) {
@@ -131,12 +151,16 @@ TEST_F(LogTest, TotalsWriteWideFieldsInFull) {
 TEST_F(LogTest, AppendLineCreatesThenAppendsDosLines) {
   status::AppendLine("T:\\LIST.DID", "first");
   EXPECT_EQ(status::LastIOResult, 0);
-  status::AppendLine("T:\\LIST.DID", std::string(260, 'z'));
-  EXPECT_EQ(HostText("LIST.DID"), "first\r\n" + std::string(255, 'z') + "\r\n");
+  status::AppendLine("T:\\LIST.DID", std::string(300, 'z'));  // a long path is not cut
+  EXPECT_EQ(HostText("LIST.DID"), "first\r\n" + std::string(300, 'z') + "\r\n");
 
-  const std::string longName = "T:\\" + std::string(80, 'N');  // cut to 79: 76 letters remain
-  status::AppendLine(longName, "cut name");
-  EXPECT_EQ(HostText(std::string(76, 'N')), "cut name\r\n");
+  // SCANFILE.BAD in a node folder deep enough that its path is over 79
+  // characters: the board reads it there, not under a cut name.
+  const std::string deep = std::string(40, 'D') + "/" + std::string(40, 'E');
+  std::filesystem::create_directories(hostDir_ / deep);
+  const std::string longName = "T:\\" + std::string(40, 'D') + "\\" + std::string(40, 'E') + "\\SCANFILE.BAD";
+  status::AppendLine(longName, "VIRUS.ZIP did not pass scan!");
+  EXPECT_EQ(HostText(deep + "/SCANFILE.BAD"), "VIRUS.ZIP did not pass scan!\r\n");
 
   status::LastIOResult = 0;
   status::AppendLine("", "nowhere");
@@ -225,18 +249,18 @@ TEST_F(ScanReportTest, HostPathsOfTheScannerAreLoggedAsDosPaths) {
   WriteHost("VELTRANE.RPT", host + "\r\n  Found Jerusalem\r\n");
   status::ReadScanReport("T:\\VELTRANE.RPT");
   const std::string dos = "T:\\WORK\\" + std::string(90, 'D') + "\\TOOL.COM";
-  EXPECT_EQ(LogAfterClose(), dos.substr(0, 80) + "\r\n  Found Jerusalem\r\n");
+  EXPECT_EQ(LogAfterClose(), dos + "\r\n  Found Jerusalem\r\n") << "the file's name is not cut";
 }
 
-TEST_F(ScanReportTest, LinesAreReadAsTheirFirst80Characters) {
+// A finding is told by the first 80 characters; what is logged is whole.
+TEST_F(ScanReportTest, FindingsAreToldByTheFirst80Characters) {
   const std::string lateFinding = std::string(79, 'a') + "  Found Late";  // beyond column 80
   const std::string longFinding = "  Found " + std::string(100, 'b');
   WriteHost("VELTRANE.RPT", "x\r\n" + lateFinding + "\r\n" + longFinding + "\r\n");
   status::ReadScanReport("T:\\VELTRANE.RPT");
-  const std::string cut = longFinding.substr(0, 80);
-  EXPECT_EQ(LogAfterClose(), lateFinding.substr(0, 80) + "\r\n" + cut + "\r\n");
-  EXPECT_EQ(HostText("WC/ACTIVITY.002"), cut + "\r\n");
-  EXPECT_EQ(status::LastStatusText, cut.substr(0, 40));
+  EXPECT_EQ(LogAfterClose(), lateFinding + "\r\n" + longFinding + "\r\n");
+  EXPECT_EQ(HostText("WC/ACTIVITY.002"), longFinding + "\r\n");
+  EXPECT_EQ(status::LastStatusText, longFinding.substr(0, 40));
 }
 
 TEST_F(ScanReportTest, MissingReportOrOtherScannerReportsNothing) {

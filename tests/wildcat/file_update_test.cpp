@@ -158,6 +158,25 @@ TEST_F(FileUpdateTest, FileOutsideItsAreaIsLeftAlone) {
   EXPECT_NE(DatabaseFiles(), files);
 }
 
+// The board's name field holds 12 characters, so a longer name is none of
+// its records. Cut to 12, GAMEPACK.ZIPX would be another caller's
+// GAMEPACK.ZIP: found, marked failed, or taken for a duplicate.
+TEST_F(FileUpdateTest, ANameLongerThanTheBoardsFieldFindsAndChangesNothing) {
+  spec_.files.push_back(
+      wildcat::demo::MakeFileRecord("GAMEPACK.ZIP", 1, 5000, 1993, 1, 1, 0, "Another caller's games"));
+  MakeTheBoard();
+  const std::vector<uint8_t> files = DatabaseFiles();
+  app::RunState |= app::DescriptionRead;
+  EXPECT_FALSE(wildcat::UpdateWildcatFile("GAMEPACK.ZIPX", "GAMEPACK.ZIPX", true, 1, Stamp, "Mine", true,
+                                          Uploads("GAMEPACK.ZIPX")));
+  EXPECT_EQ(wildcat::WildcatDescription, "");
+  EXPECT_FALSE(wildcat::UpdateWildcatFile("NEWGAME.ZIP", "GAMEPACK.ZIPX", false, 1, Stamp, "", false,
+                                          Uploads("GAMEPACK.ZIPX")));
+  EXPECT_FALSE(wildcat::WildcatDuplicate);
+  EXPECT_EQ(wildcat::LastIsamError, 0);
+  EXPECT_EQ(DatabaseFiles(), files);
+}
+
 TEST_F(FileUpdateTest, UnknownFileChangesNothing) {
   const std::vector<uint8_t> files = DatabaseFiles();
   EXPECT_FALSE(

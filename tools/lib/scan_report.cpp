@@ -5,16 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cp437.h"
+
 namespace toolkit {
 
-std::string ReportSafeText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
-  }
-  return out;
-}
+std::string ReportSafeText(std::string_view text) { return platform::ControlsReplaced(text); }
 
 std::string ReportFindingLine(std::string_view shownName, std::string_view signature) {
   constexpr std::string_view kLead = "  ";

@@ -13,7 +13,8 @@ namespace toolkit {
 inline constexpr size_t kReportLineWidth = 80;
 
 // Control characters of a file name become '?', so a name cannot break a
-// report line in two or forge a finding of its own.
+// report line in two or forge a finding of its own (the program's own rule
+// for every log line, platform::ControlsReplaced).
 std::string ReportSafeText(std::string_view text);
 
 // "  NAME  Found: SIGNATURE"; a long name is shortened at its front ("...")
