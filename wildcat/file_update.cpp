@@ -131,13 +131,23 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
     app::RunState &= ~app::DescriptionRead;
   }
   const std::vector<uint8_t> bytes = EncodeFileRecord(work);
-  st = NoteIsamStatus(IsamRetry([&] { return isam::WriteVarRecord(fb, ref, bytes); }));
+  // The record and its keys change as one update: in save mode a node
+  // killed half-way leaves the old record with its old keys or the new
+  // record with its new keys, never a mixture.
+  st = NoteIsamStatus(IsamRetry([fb] { return isam::BeginUpdate(fb); }));
+  if (st == isam::IsamOk) st = NoteIsamStatus(IsamRetry([&] { return isam::WriteVarRecord(fb, ref, bytes); }));
+  if (st != isam::IsamOk) {
+    isam::EndUpdate(fb);
+    status::LastStatusText = BtreeError(st);
+    return false;
+  }
+  UpdateFileKeys(fb, old, work, ref);
+  st = NoteIsamStatus(isam::EndUpdate(fb));
   if (st != isam::IsamOk) {
     status::LastStatusText = BtreeError(st);
     return false;
   }
   if (newDescription) WildcatDescription = work.Description.Text();
-  UpdateFileKeys(fb, old, work, ref);
   status::LastStatusText = std::string(UpdateDoneText);
   return true;
 }
