@@ -3,6 +3,7 @@
 // wholly old or wholly new, its key matches it, no slot is both free and in
 // use, the records beside it are untouched, and the next rewrite works.
 #include <csignal>
+#include <ostream>
 #include <set>
 
 #include "isam/btree.h"
@@ -30,6 +31,8 @@ struct Case {
   bool shared;
   bool withKey;  // record and key as one update
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
   std::vector<uint8_t> v(n);
