@@ -201,12 +201,18 @@ uint16_t FlushChange(FileBlock& fb, const RecordSwitch* change) {
       if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, slot), bytes); st != IsamOk) return st;
     }
   }
+  const uint64_t pagesBefore = TheEngine().cache.pageWrites;
   if (uint16_t st = TheEngine().cache.StoreAll(fb); st != IsamOk) return st;
+  bool written = (change != nullptr && !change->laterSlots.empty()) || TheEngine().cache.pageWrites != pagesBefore;
   for (int i = 0; i <= fb.keyCount; ++i) {
     if (!fb.desc[i].headerDirty) continue;
     if (uint16_t st = WriteHeader(fb, i); st != IsamOk) return st;
+    written = true;
   }
-  return Flushes(fb) ? CommitFiles(fb) : IsamOk;
+  // A record that only switches its first slot has nothing else to bring
+  // to the disk first; slots written in place (WriteSlot) are flushed here.
+  const bool needed = written || fb.journal.hasEntries || change == nullptr;
+  return Flushes(fb) && needed ? CommitFiles(fb) : IsamOk;
 }
 
 // The old chain is out of use once the first slot has switched: its links
