@@ -192,6 +192,7 @@ class RecordUpdateKill : public IsamTest, public ::testing::WithParamInterface<C
 
 TEST_P(RecordUpdateKill, WhollyOldOrWhollyNewAtEveryWrite) {
   int outcomes[2] = {0, 0};
+  int keptWhole = 0;  // a journal left behind, but the record had switched
   for (int64_t killAt = 1;; ++killAt) {
     ASSERT_NO_FATAL_FAILURE(Seed());
     const int rc = RunNode(killAt);
@@ -200,12 +201,17 @@ TEST_P(RecordUpdateKill, WhollyOldOrWhollyNewAtEveryWrite) {
       break;
     }
     ASSERT_EQ(rc, 128 + SIGKILL) << "the node failed at write " << killAt;
-    ++outcomes[ExpectWhole(killAt) ? 1 : 0];
+    const std::vector<uint8_t> dialog = ReadFile("R.DIA");
+    const bool journalLeft = dialog.size() > 3 && platform::GetU16(dialog, 1) != 2000;
+    const bool isNew = ExpectWhole(killAt);
+    ++outcomes[isNew ? 1 : 0];
+    if (isNew && journalLeft) ++keptWhole;
     if (HasFailure()) return;
     ASSERT_LT(killAt, 400);
   }
   EXPECT_GT(outcomes[0], 0);  // killed before the switch: the old record
   EXPECT_GT(outcomes[1], 0);  // killed after it: the new one
+  EXPECT_GT(keptWhole, 0);
   EXPECT_TRUE(ExpectWhole(0));
   ExpectLaterUpdateWorks();
 }
