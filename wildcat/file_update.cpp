@@ -174,12 +174,13 @@ bool RunUpdate(const Arguments& a) {
   if (isam::FileBlock* fb = OpenFileDatabase(); fb != nullptr) {
     bool locked = false;
     result = UpdateOpenDatabase(fb, a, locked);
-    // Giving the lock back publishes the changed index pages and closing
-    // writes the headers: a record is only updated once both worked.
+    // Without save mode giving the lock back publishes the changed index
+    // pages and closing writes the headers: a record is only updated once
+    // both worked. In save mode it was on the disk when the update ended.
     uint16_t st = locked ? Unlock(fb) : isam::IsamOk;
     uint16_t closed = Close(fb);
     if (st == isam::IsamOk) st = closed;
-    if (result && st != isam::IsamOk) {
+    if (result && st != isam::IsamOk && MakeWild.SaveModeCode != SaveModeOn) {
       status::LastStatusText = BtreeError(st);
       result = false;
     }

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "file_database_fixture.h"
+#include "platform/bytes.h"
 #include "wildcat/makewild_record.h"
 
 namespace {
@@ -110,6 +111,38 @@ TEST_P(UpdateKillTest, RecordAndKeysWhollyOldOrWhollyNewAtEveryWrite) {
   }
   EXPECT_GT(outcomes[0], 0);
   EXPECT_GT(outcomes[1], 0);
+}
+
+// A write refused (as by a full disk) at every point of the update: it
+// fails and leaves the old record with its old keys, or succeeds whole.
+TEST_P(UpdateKillTest, RefusedWriteLeavesTheOldRecordOrTheNew) {
+  MakeTheBoard();
+  const StoredFile before = *ReadStored("NEWGAME.ZIP");
+  ASSERT_TRUE(Update("NEWGAME.ZIP", "NEWGAME.ARJ"));
+  const StoredFile after = *ReadStored("NEWGAME.ARJ");
+  for (int64_t refuseAt = 1;; ++refuseAt) {
+    MakeTheBoard();
+    int64_t writes = 0;
+    isam::TheEngine().beforeWrite = [&writes, refuseAt] { return ++writes != refuseAt; };
+    wildcat::LastIsamError = 0;
+    const bool done = Update("NEWGAME.ZIP", "NEWGAME.ARJ");
+    isam::TheEngine().beforeWrite = nullptr;
+    const std::string at = " with write " + std::to_string(refuseAt) + " refused";
+    if (done) {
+      ExpectOnly(after, before.Record(), at);
+      ExpectSound();
+      if (writes < refuseAt) break;  // nothing was refused any more
+    } else {
+      EXPECT_NE(wildcat::LastIsamError, 0) << at;
+      // Undone at once: no journal is left for the next node to replay.
+      const std::vector<uint8_t> dialog = HostBytes("WC/Allfiles.DIA");
+      EXPECT_TRUE(dialog.size() <= 1 || platform::GetU16(dialog, 1) == 2000) << "journal left" << at;
+      ExpectOnly(before, after.Record(), at);
+      ExpectSound();
+    }
+    if (HasFailure()) return;
+    ASSERT_LT(refuseAt, 1000);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveModeBoard, UpdateKillTest, ::testing::Values(false, true),
