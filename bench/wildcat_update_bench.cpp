@@ -13,8 +13,9 @@
 //    or: build-bench/bench/wildcat_update_bench [FOLDER [RECORDS [UPDATES [CASES]]]]
 // FOLDER a host folder (default /tmp); RECORDS default 100000; UPDATES
 // default 3000; CASES a comma list of single, save, shared, shared-save,
-// sqlite-off, sqlite-full (default all but shared-save). Save mode flushes every file several times per
-// update and takes the first SaveModeUpdates uploads only. Both databases
+// sqlite-off, sqlite-full (default all but shared-save). Save mode flushes
+// the files at each step of every update and takes the first
+// SaveModeUpdates uploads only. Both databases
 // are built once into FOLDER/wildcat_update_bench/cache-* and copied fresh
 // for every case.
 #include <algorithm>

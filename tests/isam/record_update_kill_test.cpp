@@ -29,7 +29,8 @@ struct Case {
   const char* name;
   size_t oldSize, newSize;
   bool shared;
-  bool withKey;  // record and key as one update
+  bool withKey;     // record and key as one update
+  int indexes = 1;  // the key changes in each: more pages than the cache holds
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -57,7 +58,7 @@ class RecordUpdateKill : public IsamTest, public ::testing::WithParamInterface<C
   void Seed() {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    name_ = Create("R", SlotBytes, {{9, false}});
+    name_ = Create("R", SlotBytes, std::vector<IndexSpec>(static_cast<size_t>(GetParam().indexes), {9, false}));
     StartAsNode(1);
     FileBlock* fb = OpenFileBlock(name_, false, false, false, false);
     ASSERT_NE(fb, nullptr);
@@ -67,7 +68,7 @@ class RecordUpdateKill : public IsamTest, public ::testing::WithParamInterface<C
     auto add = [&](const std::vector<uint8_t>& bytes, const char* key, int32_t& ref) {
       ASSERT_EQ(AddSlot(fb, empty, ref), IsamOk);
       ASSERT_EQ(WriteVarRecord(fb, ref, bytes), IsamOk);
-      ASSERT_EQ(InsertKey(fb, 1, ref, key), IsamOk);
+      for (int i = 1; i <= GetParam().indexes; ++i) ASSERT_EQ(InsertKey(fb, i, ref, key), IsamOk);
     };
     add(Bytes(300, 1), "A", before_);
     for (int32_t& s : spare) ASSERT_EQ(AddSlot(fb, empty, s), IsamOk);
@@ -93,7 +94,9 @@ class RecordUpdateKill : public IsamTest, public ::testing::WithParamInterface<C
       if (c.withKey && BeginUpdate(fb) != IsamOk) return 3;
       if (WriteVarRecord(fb, ref_, Bytes(c.newSize, 4)) != IsamOk) return 4;
       if (c.withKey) {
-        if (RemoveKey(fb, 1, ref_, OldKey) != IsamOk || InsertKey(fb, 1, ref_, NewKey) != IsamOk) return 5;
+        for (int i = 1; i <= c.indexes; ++i) {
+          if (RemoveKey(fb, i, ref_, OldKey) != IsamOk || InsertKey(fb, i, ref_, NewKey) != IsamOk) return 5;
+        }
         if (EndUpdate(fb) != IsamOk) return 6;
       }
       if (c.shared && UnlockFileBlock(fb) != IsamOk) return 7;
@@ -146,11 +149,11 @@ class RecordUpdateKill : public IsamTest, public ::testing::WithParamInterface<C
     EXPECT_TRUE(isNew || record == Bytes(c.oldSize, 2)) << "neither old nor new" << at;
     EXPECT_EQ(Read(fb, before_), Bytes(300, 1)) << at;
     EXPECT_EQ(Read(fb, after_), Bytes(200, 3)) << at;
-    if (c.withKey) {
+    for (int i = 1; c.withKey && i <= c.indexes; ++i) {
       int32_t found = 0;
-      EXPECT_EQ(SearchKey(fb, 1, isNew ? NewKey : OldKey, found), IsamOk) << at;
+      EXPECT_EQ(SearchKey(fb, i, isNew ? NewKey : OldKey, found), IsamOk) << "index " << i << at;
       EXPECT_EQ(found, ref_) << at;
-      EXPECT_EQ(SearchKey(fb, 1, isNew ? OldKey : NewKey, found), IsamKeyNotFound) << at;
+      EXPECT_EQ(SearchKey(fb, i, isNew ? OldKey : NewKey, found), IsamKeyNotFound) << "index " << i << at;
     }
     std::multiset<int32_t> slots;
     for (int32_t ref : {before_, ref_, after_}) {
@@ -222,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SlotChain", 700, 900, false, true}, Case{"SlotChainShared", 700, 900, true, true},
                       Case{"ChainToOneSlot", 700, 50, false, true}, Case{"OneSlotToChain", 50, 700, true, true},
                       Case{"SlotChainAlone", 700, 700, false, false},
+                      Case{"KeysBeyondTheCache", 700, 900, false, true, 12},
                       Case{"SlotChainAloneShared", 700, 700, true, false}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
