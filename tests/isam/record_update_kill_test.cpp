@@ -31,6 +31,7 @@ struct Case {
   bool shared;
   bool withKey;     // record and key as one update
   int indexes = 1;  // the key changes in each: more pages than the cache holds
+  bool readerOpen = false;  // the next node has the fileblock open already
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -134,16 +135,30 @@ class RecordUpdateKill : public IsamTest, public ::testing::WithParamInterface<C
     return chain;
   }
 
-  // Opens as the next node would (replaying what the killed one left) and
-  // checks the fileblock; true when the record is the new one.
-  bool ExpectWhole(int64_t killAt) {
+  // A node with the fileblock open, holding no lock, that has read it.
+  FileBlock* OpenReader() {
+    StartAsNode(3);
+    FileBlock* fb = OpenFileBlock(name_, false, false, true, true);
+    EXPECT_NE(fb, nullptr);
+    EXPECT_TRUE(AllocateSectionBuffer());
+    if (fb != nullptr) Read(fb, ref_);
+    return fb;
+  }
+
+  // Opens as the next node would, or goes on with a node that had it open
+  // already (either replays what the killed one left), and checks the
+  // fileblock; true when the record is the new one.
+  bool ExpectWhole(int64_t killAt, FileBlock* reader = nullptr) {
     const Case c = GetParam();
     const std::string at = " after a kill at write " + std::to_string(killAt);
-    StartAsNode(3);
-    FileBlock* fb = OpenFileBlock(name_, false, false, true, c.shared);
-    EXPECT_NE(fb, nullptr) << IsamStatus() << at;
-    if (fb == nullptr) return false;
-    EXPECT_TRUE(AllocateSectionBuffer());
+    FileBlock* fb = reader;
+    if (fb == nullptr) {
+      StartAsNode(3);
+      fb = OpenFileBlock(name_, false, false, true, c.shared);
+      EXPECT_NE(fb, nullptr) << IsamStatus() << at;
+      if (fb == nullptr) return false;
+      EXPECT_TRUE(AllocateSectionBuffer());
+    }
     const std::vector<uint8_t> record = Read(fb, ref_);
     const bool isNew = record == Bytes(c.newSize, 4);
     EXPECT_TRUE(isNew || record == Bytes(c.oldSize, 2)) << "neither old nor new" << at;
@@ -198,15 +213,20 @@ TEST_P(RecordUpdateKill, WhollyOldOrWhollyNewAtEveryWrite) {
   int keptWhole = 0;  // a journal left behind, but the record had switched
   for (int64_t killAt = 1;; ++killAt) {
     ASSERT_NO_FATAL_FAILURE(Seed());
+    FileBlock* reader = GetParam().readerOpen ? OpenReader() : nullptr;
     const int rc = RunNode(killAt);
     if (rc == Finished) {
       EXPECT_GT(killAt, 3);
+      if (reader != nullptr) {
+        FreeSectionBuffer();
+        EXPECT_EQ(CloseFileBlock(reader), IsamOk);
+      }
       break;
     }
     ASSERT_EQ(rc, 128 + SIGKILL) << "the node failed at write " << killAt;
     const std::vector<uint8_t> dialog = ReadFile("R.DIA");
     const bool journalLeft = dialog.size() > 3 && platform::GetU16(dialog, 1) != 2000;
-    const bool isNew = ExpectWhole(killAt);
+    const bool isNew = ExpectWhole(killAt, reader);
     ++outcomes[isNew ? 1 : 0];
     if (isNew && journalLeft) ++keptWhole;
     if (HasFailure()) return;
@@ -226,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ChainToOneSlot", 700, 50, false, true}, Case{"OneSlotToChain", 50, 700, true, true},
                       Case{"SlotChainAlone", 700, 700, false, false},
                       Case{"KeysBeyondTheCache", 700, 900, false, true, 12},
+                      Case{"NextNodeOpenAlready", 700, 900, true, true, 1, true},
                       Case{"SlotChainAloneShared", 700, 700, true, false}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
