@@ -1,8 +1,8 @@
 #pragma once
 // The save-mode journal in the dialog file: before the first change of a
-// header or an index page within an operation its image is appended, so that
-// a failed or interrupted operation can be undone, even by the next open
-// after a crash. Entries from offset 1, one after another:
+// header or an index page within an operation (or an update of several) its
+// image is appended, so that a failed or interrupted change can be undone,
+// even by the next open after a crash. Entries from offset 1, one after another:
 //   header image: word 1000, word file number, the 26-byte header, longint
 //                 the free-chain head before a slot was taken from it or -2
 //   page image:   word m (1..62), word index, 2 bytes, m packed entries,
