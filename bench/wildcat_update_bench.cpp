@@ -12,9 +12,10 @@
 // usage: bench/run_update_bench.sh [FOLDER [RECORDS [UPDATES [CASES]]]]
 //    or: build-bench/bench/wildcat_update_bench [FOLDER [RECORDS [UPDATES [CASES]]]]
 // FOLDER a host folder (default /tmp); RECORDS default 100000; UPDATES
-// default 3000; CASES a comma list of single, save, shared, sqlite-off,
-// sqlite-full (default all). Save mode flushes every file several times per
-// update and takes the first SaveModeUpdates uploads only. Both databases
+// default 3000; CASES a comma list of single, save, shared, shared-save,
+// sqlite-off, sqlite-full (default all but shared-save). Save mode flushes
+// the files at each step of every update and takes the first
+// SaveModeUpdates uploads only. Both databases
 // are built once into FOLDER/wildcat_update_bench/cache-* and copied fresh
 // for every case.
 #include <algorithm>
@@ -276,6 +277,10 @@ int main(int argc, char** argv) {
     results.push_back(MeasureOurs(saveLabel.c_str(), cache, run, saveUploads, 0, wildcat::SaveModeOn));
   }
   if (wanted("shared")) results.push_back(MeasureOurs("ours, shared (type 2, one node)", cache, run, uploads, 2, 0));
+  if (wanted("shared-save")) {
+    const std::string label = "ours, shared, save mode (" + std::to_string(saveCount) + ")";
+    results.push_back(MeasureOurs(label.c_str(), cache, run, saveUploads, 2, wildcat::SaveModeOn));
+  }
   if (wanted("sqlite-off")) {
     sqliteOff = MeasureSqlite("SQLite, synchronous=OFF", cache, run, uploads, bench::SqliteSync::Off);
     results.push_back(sqliteOff);

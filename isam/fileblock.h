@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -64,14 +65,32 @@ struct NetworkRecord {
   std::vector<int32_t> recordLocks;  // data references this node holds locked
 };
 
-// The save-mode journal of the operation running now.
+// A record rewritten in save mode. Its new continuation chain lies in slots
+// that were free; its first slot takes the new bytes only once everything
+// else the change made is on disk, and its old chain is freed after that.
+struct RecordSwitch {
+  int32_t ref = 0;
+  std::vector<uint8_t> image;  // the first slot's new bytes
+  // Slots of the new chain taken from the free chain: written only once the
+  // journal holding their links is on disk.
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> laterSlots;
+  std::vector<int32_t> oldChain;
+};
+
+// The save-mode journal of the change running now: one operation, or an
+// update made of several (BeginUpdate).
 struct JournalState {
-  bool active = false;       // a change operation in save mode is running
+  bool active = false;       // a change in save mode is running
   int64_t end = 1;           // dialog file offset of the next entry
   bool hasEntries = false;
   bool uncommitted = false;  // entries written since the last commit
   std::set<std::pair<int, int32_t>> pages;  // (index, page) already journaled
   std::vector<bool> headers;                // per file number
+  bool inUpdate = false;         // an update of several operations is open
+  uint16_t updateFailed = 0;     // the update was undone with this status
+  uint64_t changes = 0;          // changes made since the journal began
+  uint64_t changesBefore = 0;    // ... when the current operation began
+  std::optional<RecordSwitch> pendingSwitch;
 };
 
 struct FileBlock {

@@ -8,4 +8,5 @@
 #include "isam/isam_status.h"
 #include "isam/key_encoding.h"
 #include "isam/slot_storage.h"
+#include "isam/update_scope.h"
 #include "isam/var_record.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "isam/dialog_file.h"
@@ -9,6 +10,7 @@
 #include "isam/fileblock_headers.h"
 #include "isam/isam_status.h"
 #include "isam/slot_storage.h"
+#include "isam/switch_note.h"
 #include "platform/bytes.h"
 
 namespace isam {
@@ -19,7 +21,9 @@ constexpr size_t HeaderEntryBytes = 2 + 2 + IndexHeaderBytes + 4;
 constexpr size_t PageEntryLead = 6;  // m, index, 2 bytes not significant
 constexpr size_t PageEntryTail = 8;  // page number, first child
 
-bool Unshared(const FileBlock& fb) { return fb.network == nullptr; }
+// Save mode brings every commit to the disk, shared or not: a node killed
+// is survived without it, a power loss is not.
+bool Flushes(const FileBlock& fb) { return fb.saveMode; }
 
 // The 26-byte header frame of file fileNr (the data header uses 21 of them).
 std::array<uint8_t, IndexHeaderBytes> HeaderImage(const FileBlock& fb, int fileNr) {
@@ -110,9 +114,9 @@ uint16_t ParsePage(FileBlock& fb, int64_t pos, int64_t size, uint16_t m, Entry& 
   return IsamOk;
 }
 
-// Reads every entry; atEnd tells that the file (not a 2000) ended them.
-uint16_t ParseJournal(FileBlock& fb, std::vector<Entry>& entries, bool& atEnd) {
-  int64_t size = 0;
+// Reads every entry; atEnd tells that the file (not a 2000) ended them,
+// stop where the 2000 lies.
+uint16_t ParseJournal(FileBlock& fb, std::vector<Entry>& entries, bool& atEnd, int64_t& stop, int64_t& size) {
   if (uint16_t st = fb.dialog.Size(size); st != IsamOk) return st;
   int64_t pos = 1;
   atEnd = true;
@@ -124,6 +128,7 @@ uint16_t ParseJournal(FileBlock& fb, std::vector<Entry>& entries, bool& atEnd) {
     Entry e;
     if (word == NodeAreaMarker) {
       atEnd = false;
+      stop = pos;
       return IsamOk;
     }
     if (word == HeaderImageCode) {
@@ -173,22 +178,118 @@ uint16_t CommitFiles(FileBlock& fb) {
   return IsamOk;
 }
 
-// Stores what the operation changed: pages, index headers, data header.
-uint16_t FlushOperation(FileBlock& fb) {
-  Engine& engine = TheEngine();
-  if (uint16_t st = BeforePageStore(fb); st != IsamOk) return st;
-  if (uint16_t st = engine.cache.StoreAll(fb); st != IsamOk) return st;
-  for (int i = 0; i <= fb.keyCount; ++i) {
-    if (!fb.desc[i].headerDirty) continue;
-    if (uint16_t st = WriteHeader(fb, i); st != IsamOk) return st;
-  }
-  return Unshared(fb) ? CommitFiles(fb) : IsamOk;
-}
-
 void ResetTables(FileBlock& fb) {
   fb.journal.pages.clear();
   fb.journal.headers.assign(static_cast<size_t>(fb.keyCount) + 1, false);
   fb.journal.hasEntries = false;
+}
+
+// A new journal: nothing changed yet, no record waiting to switch.
+void StartJournal(FileBlock& fb) {
+  ResetTables(fb);
+  fb.journal.changes = 0;
+  fb.journal.changesBefore = 0;
+  fb.journal.pendingSwitch.reset();
+}
+
+// Stores what the change made: slots held back, pages, index headers, data
+// header, once the journal that undoes them is on disk.
+uint16_t FlushChange(FileBlock& fb, const RecordSwitch* change) {
+  if (uint16_t st = BeforePageStore(fb); st != IsamOk) return st;
+  if (change != nullptr) {
+    for (const auto& [slot, bytes] : change->laterSlots) {
+      if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, slot), bytes); st != IsamOk) return st;
+    }
+  }
+  const uint64_t pagesBefore = TheEngine().cache.pageWrites;
+  if (uint16_t st = TheEngine().cache.StoreAll(fb); st != IsamOk) return st;
+  bool written = (change != nullptr && !change->laterSlots.empty()) || TheEngine().cache.pageWrites != pagesBefore;
+  for (int i = 0; i <= fb.keyCount; ++i) {
+    if (!fb.desc[i].headerDirty) continue;
+    if (uint16_t st = WriteHeader(fb, i); st != IsamOk) return st;
+    written = true;
+  }
+  // A record that only switches its first slot has nothing else to bring
+  // to the disk first; slots written in place (WriteSlot) are flushed here.
+  const bool needed = written || fb.journal.hasEntries || change == nullptr;
+  return Flushes(fb) && needed ? CommitFiles(fb) : IsamOk;
+}
+
+// The old chain is out of use once the first slot has switched: its links
+// reach the disk before the header that names them. A failure leaves the
+// slots unused and the header as it was.
+void FreeOldChain(FileBlock& fb, const std::vector<int32_t>& chain) {
+  if (chain.empty()) return;
+  uint16_t st = IsamOk;
+  for (size_t k = 0; st == IsamOk && k < chain.size(); ++k) st = ChainFreeSlot(fb, 0, chain[k]);
+  if (st == IsamOk && Flushes(fb)) st = fb.data.Commit();
+  if (st == IsamOk) st = WriteDataHeader(fb);
+  if (st != IsamOk) ReadDataHeader(fb);
+}
+
+// Writes a record's new first slot and frees its old chain at once.
+uint16_t SwitchNow(FileBlock& fb, const RecordSwitch& change) {
+  for (const auto& [slot, bytes] : change.laterSlots) {
+    if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, slot), bytes); st != IsamOk) return st;
+  }
+  if (uint16_t st = WriteDataSlot(fb, change.ref, change.image); st != IsamOk) return st;
+  for (int32_t slot : change.oldChain) {
+    if (uint16_t st = FreeDataSlot(fb, slot); st != IsamOk) return st;
+  }
+  return IsamOk;
+}
+
+// The commit, in the order the journal's header describes.
+uint16_t CommitChange(FileBlock& fb) {
+  JournalState& j = fb.journal;
+  std::optional<RecordSwitch> change = std::move(j.pendingSwitch);
+  j.pendingSwitch.reset();
+  if (j.changes == 0 && !change) return IsamOk;
+  if (change && j.hasEntries) {
+    if (uint16_t st = Append(fb, EncodeSwitchNote(change->ref, change->image)); st != IsamOk) return st;
+  }
+  if (uint16_t st = FlushChange(fb, change ? &*change : nullptr); st != IsamOk) return st;
+  if (change) {
+    if (uint16_t st = WriteDataSlot(fb, change->ref, change->image); st != IsamOk) return st;
+    if (Flushes(fb)) {
+      if (uint16_t st = fb.data.Commit(); st != IsamOk) return st;
+    }
+  }
+  // A journal that cannot be cut back would undo this change later, and
+  // every one after it: the caller replays it now.
+  if (j.hasEntries) {
+    if (uint16_t st = TruncateJournal(fb); st != IsamOk) return st;
+  }
+  if (change) FreeOldChain(fb, change->oldChain);
+  return IsamOk;
+}
+
+// Undoes the change after a failure. A change found whole (its record
+// switched before the failure) is kept, and is no failure.
+uint16_t UndoChange(FileBlock& fb, uint16_t status, uint16_t undone) {
+  fb.journal.pendingSwitch.reset();
+  if (!fb.journal.hasEntries) return status;  // nothing reached the files
+  bool switched = false;
+  uint16_t replay = ReplayJournal(fb, &switched);
+  if (replay != IsamOk) return replay == IsamReplayReadOnly ? replay : IsamJournalFailed;
+  if (switched) return IsamOk;
+  return undone != 0 ? undone : status;
+}
+
+uint16_t Finish(FileBlock& fb, uint16_t status, uint16_t undone) {
+  if (status == IsamOk) status = CommitChange(fb);
+  if (status == IsamOk) return IsamOk;
+  return UndoChange(fb, status, undone);
+}
+
+// Is the record's first slot already what the note says it becomes?
+uint16_t SwitchReached(FileBlock& fb, const SwitchNote& note, bool& reached) {
+  reached = false;
+  if (note.ref < 1 || note.ref > fb.desc[0].used) return IsamOk;
+  std::vector<uint8_t> slot(note.image.size());
+  if (uint16_t st = fb.data.ReadAt(SlotPosition(fb, 0, note.ref), slot); st != IsamOk) return st;
+  reached = slot == note.image;
+  return IsamOk;
 }
 
 }  // namespace
@@ -196,6 +297,7 @@ void ResetTables(FileBlock& fb) {
 uint16_t BeforePageChange(FileBlock& fb, CachedPage& node) {
   fb.desc[node.index].changedInLock = true;
   JournalState& j = fb.journal;
+  if (j.active) ++j.changes;
   if (!j.active || !j.pages.insert({node.index, node.pageNo}).second) return IsamOk;
   const IndexPage& page = node.page;
   if (page.m < 1) return IsamOk;  // an empty page holds nothing to put back
@@ -219,12 +321,15 @@ uint16_t BeforePageChange(FileBlock& fb, CachedPage& node) {
 
 void NoteNewPage(FileBlock& fb, const CachedPage& node) {
   fb.desc[node.index].changedInLock = true;
-  if (fb.journal.active) fb.journal.pages.insert({node.index, node.pageNo});
+  if (!fb.journal.active) return;
+  ++fb.journal.changes;
+  fb.journal.pages.insert({node.index, node.pageNo});
 }
 
 uint16_t BeforeHeaderChange(FileBlock& fb, int fileNr) {
   fb.desc[fileNr].changedInLock = true;
   JournalState& j = fb.journal;
+  if (j.active) ++j.changes;
   if (!j.active || j.headers[fileNr]) return IsamOk;
   if (uint16_t st = AppendHeader(fb, fileNr, NoChainHead); st != IsamOk) return st;
   j.headers[fileNr] = true;
@@ -233,50 +338,85 @@ uint16_t BeforeHeaderChange(FileBlock& fb, int fileNr) {
 
 uint16_t AfterSlotTaken(FileBlock& fb, int fileNr, int32_t oldHead) {
   if (!fb.journal.active) return IsamOk;
+  ++fb.journal.changes;
   return AppendHeader(fb, fileNr, oldHead);
 }
 
 uint16_t BeforePageStore(FileBlock& fb) {
-  if (!fb.saveMode || !Unshared(fb) || !fb.journal.uncommitted) return IsamOk;
+  if (!Flushes(fb) || !fb.journal.uncommitted) return IsamOk;
   if (uint16_t st = fb.dialog.Commit(); st != IsamOk) return st;
   fb.journal.uncommitted = false;
   return IsamOk;
 }
 
 uint16_t BeginJournal(FileBlock& fb) {
+  JournalState& j = fb.journal;
+  if (j.inUpdate) {
+    j.changesBefore = j.changes;
+    return j.updateFailed;  // an update undone takes no further change
+  }
   // A journal that could not be undone holds the only way back: no change
   // may be added to it before a new open has replayed it.
-  if (fb.journal.hasEntries) return IsamJournalFailed;
-  ResetTables(fb);
-  fb.journal.active = fb.saveMode;
+  if (j.hasEntries) return IsamJournalFailed;
+  StartJournal(fb);
+  j.active = fb.saveMode;
   return IsamOk;
 }
 
 uint16_t EndJournal(FileBlock& fb, uint16_t status, uint16_t undone) {
-  if (!fb.journal.active) return status;
-  fb.journal.active = false;
-  if (status == IsamOk) status = FlushOperation(fb);
-  // A journal that cannot be cut back would undo this operation later, and
-  // every one after it: undo it now and report the failure.
-  if (status == IsamOk && (!fb.journal.hasEntries || (status = TruncateJournal(fb)) == IsamOk)) return IsamOk;
-  if (!fb.journal.hasEntries) return status;  // nothing was changed
-  uint16_t replay = ReplayJournal(fb);
-  if (replay != IsamOk) return replay == IsamReplayReadOnly ? replay : IsamJournalFailed;
-  return undone != 0 ? undone : status;
+  JournalState& j = fb.journal;
+  if (!j.active) return status;
+  if (j.inUpdate) {
+    const bool changed = j.changes != j.changesBefore;
+    j.changesBefore = j.changes;
+    if (status == IsamOk || !changed) return status;
+    // Part of the update is made: none of it may stay.
+    j.active = false;
+    j.updateFailed = UndoChange(fb, status, undone);
+    if (j.updateFailed == IsamOk) j.updateFailed = status;
+    return j.updateFailed;
+  }
+  j.active = false;
+  return Finish(fb, status, undone);
+}
+
+uint16_t FinishUpdate(FileBlock& fb) {
+  JournalState& j = fb.journal;
+  j.inUpdate = false;
+  if (uint16_t failed = j.updateFailed; failed != IsamOk) {
+    j.updateFailed = IsamOk;
+    return failed;
+  }
+  if (!j.active) return IsamOk;
+  j.active = false;
+  return Finish(fb, IsamOk, 0);
+}
+
+uint16_t SwitchRecord(FileBlock& fb, RecordSwitch change) {
+  JournalState& j = fb.journal;
+  if (!j.active) return SwitchNow(fb, change);
+  if (j.pendingSwitch) return IsamJournalFailed;  // two records cannot switch as one
+  ++j.changes;
+  j.pendingSwitch = std::move(change);
+  return IsamOk;
 }
 
 uint16_t TruncateJournal(FileBlock& fb) {
+  // Flushed only when it held something: an empty journal coming back
+  // after a power loss undoes nothing.
+  const bool held = fb.journal.hasEntries || fb.journal.end > 1;
   if (uint16_t st = fb.dialog.Truncate(1); st != IsamOk) return st;
   fb.journal.end = 1;
   ResetTables(fb);
-  if (Unshared(fb)) {
+  if (held && Flushes(fb)) {
     if (uint16_t st = fb.dialog.Commit(); st != IsamOk) return st;
   }
   fb.journal.uncommitted = false;
   return IsamOk;
 }
 
-uint16_t ReplayJournal(FileBlock& fb) {
+uint16_t ReplayJournal(FileBlock& fb, bool* switched) {
+  if (switched != nullptr) *switched = false;
   if (fb.readOnly) return IsamReplayReadOnly;
   Engine& engine = TheEngine();
   engine.cache.Drop(fb);
@@ -285,21 +425,32 @@ uint16_t ReplayJournal(FileBlock& fb) {
   if (fb.dialog.WriteAt(0, gate) != IsamOk) return IsamJournalFailed;
   std::vector<Entry> entries;
   bool atEnd = true;
-  if (uint16_t st = ParseJournal(fb, entries, atEnd); st != IsamOk) return IsamJournalFailed;
+  int64_t stop = 0;
+  int64_t size = 0;
+  if (uint16_t st = ParseJournal(fb, entries, atEnd, stop, size); st != IsamOk) return IsamJournalFailed;
+  bool keep = false;
+  SwitchNote note;
+  if (!atEnd && ReadSwitchNote(fb.dialog, stop, size, fb.desc[0].slotLength, note)) {
+    atEnd = true;  // the note ends the journal
+    if (SwitchReached(fb, note, keep) != IsamOk) return IsamJournalFailed;
+  }
   fb.journal.hasEntries = fb.journal.hasEntries || !entries.empty();
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (Apply(fb, *it) != IsamOk) return IsamJournalFailed;
+  if (!keep) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      if (Apply(fb, *it) != IsamOk) return IsamJournalFailed;
+    }
   }
   for (int i = 1; i <= fb.keyCount; ++i) fb.superPagesInUse = std::max(fb.superPagesInUse, fb.desc[i].used);
   // Until the journal is cut back it must not be added to.
   fb.journal.hasEntries = !entries.empty();
-  if (Unshared(fb) && CommitFiles(fb) != IsamOk) return IsamJournalFailed;
+  if (!keep && CommitFiles(fb) != IsamOk) return IsamJournalFailed;
   if (atEnd) {
     if (TruncateJournal(fb) != IsamOk) return IsamJournalFailed;
   } else {
     ResetTables(fb);
     fb.journal.end = 1;
   }
+  if (switched != nullptr) *switched = keep;
   return IsamOk;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The save-mode journal in the dialog file: before the first change of a
-// header or an index page within an operation its image is appended, so that
-// a failed or interrupted operation can be undone, even by the next open
-// after a crash. Entries from offset 1, one after another:
+// header or an index page within an operation (or an update of several) its
+// image is appended, so that a failed or interrupted change can be undone,
+// even by the next open after a crash. Entries from offset 1, one after another:
 //   header image: word 1000, word file number, the 26-byte header, longint
 //                 the free-chain head before a slot was taken from it or -2
 //   page image:   word m (1..62), word index, 2 bytes, m packed entries,
@@ -10,6 +10,14 @@
 //   end:          word 2000 (a node area follows) or the end of the file
 // Without save mode the hooks only note which files changed during a write
 // lock, for the change set the unlock publishes.
+//
+// A change is committed in an order that every interruption survives: the
+// journal (closed by a switch note when a record is rewritten) reaches the
+// disk; then the new slots, pages and headers; then the record's first slot
+// switches to its new bytes; then the journal is cut back; last the
+// record's old chain is freed (an interruption there only leaves those
+// slots unused). Save mode flushes at each of these steps, on a shared
+// fileblock too.
 #include <cstdint>
 
 #include "isam/fileblock.h"
@@ -30,18 +38,30 @@ uint16_t AfterSlotTaken(FileBlock& fb, int fileNr, int32_t oldHead);
 // stored over its earlier image.
 uint16_t BeforePageStore(FileBlock& fb);
 
-// Start and end of a change operation in save mode. The end stores the
-// changed pages and headers and cuts the journal back; a failed operation is
-// undone instead, reporting `undone` (10001..10004) when that worked.
-// 10180 while a journal that could not be undone is left.
+// Start and end of a change operation in save mode. The end commits the
+// change (below); a failed operation is undone instead, reporting `undone`
+// (10001..10004) when that worked. 10180 while a journal that could not be
+// undone is left. Inside an update (BeginUpdate) an operation neither
+// commits nor undoes alone: a failed operation that changed something
+// undoes the whole update, and every later change of it fails the same way.
 uint16_t BeginJournal(FileBlock& fb);
 uint16_t EndJournal(FileBlock& fb, uint16_t status, uint16_t undone);
+// Ends an update: commits it, or reports the status it was undone with.
+uint16_t FinishUpdate(FileBlock& fb);
 
-// Cuts the dialog file back to its first byte.
+// A record's new first slot, its new chain and its old chain: written at
+// once without save mode; in save mode kept for the commit (one record per
+// change: a second one fails with 10180).
+uint16_t SwitchRecord(FileBlock& fb, RecordSwitch change);
+
+// Cuts the dialog file back to its first byte (flushed in save mode when it
+// held a journal).
 uint16_t TruncateJournal(FileBlock& fb);
 // Puts back every image the journal holds, newest first; 10180 for damaged
 // or truncated entries (checked before anything is written), 10430 on a
-// read-only fileblock.
-uint16_t ReplayJournal(FileBlock& fb);
+// read-only fileblock. A journal closed by a switch note whose record
+// already holds its new first slot is kept instead: that change was whole
+// (switched tells).
+uint16_t ReplayJournal(FileBlock& fb, bool* switched = nullptr);
 
 }  // namespace isam

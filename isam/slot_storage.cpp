@@ -103,6 +103,7 @@ uint16_t WriteDataSlot(FileBlock& fb, int32_t n, std::span<const uint8_t> buffer
   // Slot 0 is the header; a slot past `used` would be lost to the next allocation.
   if (n <= 0 || n > fb.desc[0].used) return IsamSlotZeroWrite;
   if (uint16_t st = MarkModified(fb); st != IsamOk) return st;
+  if (fb.journal.active) ++fb.journal.changes;
   return fb.data.WriteAt(SlotPosition(fb, 0, n), WholeSlot(fb, buffer));
 }
 

@@ -8,6 +8,7 @@
 #include "isam/fileblock.h"
 #include "isam/fileblock_lock.h"
 #include "isam/isam_status.h"
+#include "isam/journal.h"
 #include "isam/operation_frame.h"
 #include "isam/slot_storage.h"
 #include "platform/bytes.h"
@@ -91,13 +92,17 @@ uint16_t OldChain(FileBlock& fb, const SlotLayout& layout, int32_t ref, std::vec
   return IsamOk;
 }
 
-// Writes the tail as continuation slots, last piece first; first is the
-// number of the slot that holds the tail's start.
-uint16_t WriteTail(FileBlock& fb, const SlotLayout& layout, std::span<const uint8_t> tail, int32_t& first) {
+// Writes the tail as continuation slots in fresh slots, last piece first;
+// first is the number of the slot that holds the tail's start. While a
+// save-mode journal runs, a slot taken from the free chain is only
+// allocated here and written at the commit, once the journal that gives it
+// back is on disk.
+uint16_t WriteTail(FileBlock& fb, const SlotLayout& layout, std::span<const uint8_t> tail, RecordSwitch& change,
+                   int32_t& first) {
   const size_t piece = layout.ContinuationCapacity();
   size_t k = (tail.size() + piece - 1) / piece;
   int32_t next = 0;
-  std::span<uint8_t> slot(Section().data(), layout.length);
+  std::vector<uint8_t> slot(layout.length);
   while (k > 0) {
     size_t position = (k - 1) * piece;
     size_t count = std::min(piece, tail.size() - position);
@@ -106,37 +111,53 @@ uint16_t WriteTail(FileBlock& fb, const SlotLayout& layout, std::span<const uint
     std::copy_n(tail.begin() + static_cast<ptrdiff_t>(position), count, slot.begin() + 1);
     platform::PutU16(slot, layout.CountAt(), static_cast<uint16_t>(count));
     platform::PutI32(slot, layout.NextAt(), next);
-    if (uint16_t st = AddDataSlot(fb, slot, next); st != IsamOk) return st;
+    if (fb.journal.active) {
+      if (uint16_t st = MarkModified(fb); st != IsamOk) return st;
+      if (uint16_t st = AllocateSlot(fb, 0, next); st != IsamOk) return st;
+      if (fb.desc[0].takenFromChain) {
+        change.laterSlots.emplace_back(next, slot);
+      } else if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, next), slot); st != IsamOk) {
+        return st;  // past the slots the header counts on disk: harmless
+      }
+    } else if (uint16_t st = AddDataSlot(fb, slot, next); st != IsamOk) {
+      return st;
+    }
     --k;
   }
   first = next;
   return IsamOk;
 }
 
+// The new contents go into fresh slots first, the first slot switches to
+// them after, and the old chain is freed last: at no moment does a slot the
+// record still uses hold anything but its own bytes.
 uint16_t WriteRecord(FileBlock& fb, int32_t ref, std::span<const uint8_t> record) {
   SlotLayout layout{};
   if (uint16_t st = Prepare(fb, layout); st != IsamOk) return st;
   if (ref < 1 || ref > fb.desc[0].used) return IsamSlotZeroWrite;
-  std::vector<int32_t> oldChain;
-  if (uint16_t st = OldChain(fb, layout, ref, oldChain); st != IsamOk) return st;
+  RecordSwitch change;
+  change.ref = ref;
+  if (uint16_t st = OldChain(fb, layout, ref, change.oldChain); st != IsamOk) return st;
+  std::vector<uint8_t> before(layout.length);
+  if (uint16_t st = ReadDataSlot(fb, ref, before); st != IsamOk) return st;
 
   size_t n = record.size();
   int32_t continuation = 0;
   if (n > layout.FirstCapacity()) {
-    if (uint16_t st = WriteTail(fb, layout, record.subspan(layout.FirstCapacity()), continuation); st != IsamOk) {
+    if (uint16_t st = WriteTail(fb, layout, record.subspan(layout.FirstCapacity()), change, continuation);
+        st != IsamOk) {
       return st;
     }
     n = layout.FirstCapacity();
   }
-  for (int32_t slot : oldChain) {
-    if (uint16_t st = FreeDataSlot(fb, slot); st != IsamOk) return st;
-  }
-  std::span<uint8_t> slot(Section().data(), layout.length);
-  std::fill(slot.begin(), slot.end(), 0);
-  std::copy_n(record.begin(), n, slot.begin());
-  platform::PutU16(slot, layout.CountAt(), static_cast<uint16_t>(n));
-  platform::PutI32(slot, layout.NextAt(), continuation);
-  return WriteDataSlot(fb, ref, slot);
+  change.image.assign(layout.length, 0);
+  std::copy_n(record.begin(), n, change.image.begin());
+  platform::PutU16(change.image, layout.CountAt(), static_cast<uint16_t>(n));
+  platform::PutI32(change.image, layout.NextAt(), continuation);
+  // Bytes the slot holds already need no switch (and a switch note must
+  // always tell old from new).
+  if (change.image == before && change.oldChain.empty()) return IsamOk;
+  return SwitchRecord(fb, std::move(change));
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 
 namespace wildcat {
 
+namespace {
+
+constexpr size_t SaveModePageBuffers = 32;
+
+}  // namespace
+
 bool StartDatabaseNode() {
   uint16_t node = (MakeWild.HasOption(AutoNodeOption) && MakeWild.DefaultNode == 0) ? AllocateAutoNode()
                                                                                      : GetNodeNumber();
@@ -20,7 +26,12 @@ bool StartDatabaseNode() {
     return false;
   }
   isam::SetIsamNodeNumber(node);
-  uint16_t st = isam::StartIsam(MakeWild.NetworkType, true, 0);
+  // In save mode a page pushed out of a full cache during an update must
+  // wait for its journal to reach the disk: room for every page one update
+  // touches saves those flushes. Otherwise the minimum does.
+  const bool saveMode = MakeWild.SaveModeCode == SaveModeOn;
+  const size_t buffers = saveMode ? SaveModePageBuffers : isam::MinPageBuffers;
+  uint16_t st = isam::StartIsam(MakeWild.NetworkType, !saveMode, 0, buffers);
   // The board's node number stands, whatever the network driver found.
   isam::SetIsamNodeNumber(node);
   isam::TheEngine().nodeNumber = node;

@@ -130,13 +130,23 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
     app::RunState &= ~app::DescriptionRead;
   }
   const std::vector<uint8_t> bytes = EncodeFileRecord(work);
-  st = NoteIsamStatus(IsamRetry([&] { return isam::WriteVarRecord(fb, ref, bytes); }));
+  // The record and its keys change as one update: in save mode a node
+  // killed half-way leaves the old record with its old keys or the new
+  // record with its new keys, never a mixture.
+  st = NoteIsamStatus(IsamRetry([fb] { return isam::BeginUpdate(fb); }));
+  if (st == isam::IsamOk) st = NoteIsamStatus(IsamRetry([&] { return isam::WriteVarRecord(fb, ref, bytes); }));
+  if (st != isam::IsamOk) {
+    isam::EndUpdate(fb);
+    status::LastStatusText = BtreeError(st);
+    return false;
+  }
+  UpdateFileKeys(fb, old, work, ref);
+  st = NoteIsamStatus(isam::EndUpdate(fb));
   if (st != isam::IsamOk) {
     status::LastStatusText = BtreeError(st);
     return false;
   }
   if (newDescription) WildcatDescription = work.Description.Text();
-  UpdateFileKeys(fb, old, work, ref);
   status::LastStatusText = std::string(UpdateDoneText);
   return true;
 }
@@ -163,12 +173,13 @@ bool RunUpdate(const Arguments& a) {
   if (isam::FileBlock* fb = OpenFileDatabase(); fb != nullptr) {
     bool locked = false;
     result = UpdateOpenDatabase(fb, a, locked);
-    // Giving the lock back publishes the changed index pages and closing
-    // writes the headers: a record is only updated once both worked.
+    // Without save mode giving the lock back publishes the changed index
+    // pages and closing writes the headers: a record is only updated once
+    // both worked. In save mode it was on the disk when the update ended.
     uint16_t st = locked ? Unlock(fb) : isam::IsamOk;
     uint16_t closed = Close(fb);
     if (st == isam::IsamOk) st = closed;
-    if (result && st != isam::IsamOk) {
+    if (result && st != isam::IsamOk && MakeWild.SaveModeCode != SaveModeOn) {
       status::LastStatusText = BtreeError(st);
       result = false;
     }

@@ -1,0 +1,51 @@
+#include "isam/switch_note.h"
+
+#include <algorithm>
+
+#include "isam/dialog_file.h"
+#include "isam/isam_status.h"
+#include "platform/bytes.h"
+
+namespace isam {
+
+namespace {
+
+constexpr size_t NoteLead = 2 + 4 + 2;  // marker, reference, slot length
+constexpr size_t NoteTail = 4;          // check sum
+
+// FNV-1a: a note cut short or left half written does not pass.
+uint32_t CheckSum(std::span<const uint8_t> bytes) {
+  uint32_t sum = 2166136261u;
+  for (uint8_t b : bytes) sum = (sum ^ b) * 16777619u;
+  return sum;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSwitchNote(int32_t ref, std::span<const uint8_t> image) {
+  std::vector<uint8_t> note(NoteLead + image.size() + NoteTail, 0);
+  platform::PutU16(note, 0, NodeAreaMarker);
+  platform::PutI32(note, 2, ref);
+  platform::PutU16(note, 6, static_cast<uint16_t>(image.size()));
+  std::copy(image.begin(), image.end(), note.begin() + NoteLead);
+  const size_t summed = note.size() - NoteTail;
+  platform::PutU32(note, summed, CheckSum(std::span<const uint8_t>(note).subspan(2, summed - 2)));
+  return note;
+}
+
+bool ReadSwitchNote(IsamFile& dialog, int64_t pos, int64_t size, int32_t slotLength, SwitchNote& note) {
+  const int64_t expected = static_cast<int64_t>(NoteLead + NoteTail) + slotLength;
+  if (slotLength <= 0 || size - pos != expected) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(expected));
+  if (dialog.ReadAt(pos, bytes) != IsamOk) return false;
+  if (platform::GetU16(bytes, 0) != NodeAreaMarker || platform::GetU16(bytes, 6) != slotLength) return false;
+  const size_t summed = bytes.size() - NoteTail;
+  if (platform::GetU32(bytes, summed) != CheckSum(std::span<const uint8_t>(bytes).subspan(2, summed - 2))) {
+    return false;
+  }
+  note.ref = platform::GetI32(bytes, 2);
+  note.image.assign(bytes.begin() + NoteLead, bytes.begin() + static_cast<ptrdiff_t>(summed));
+  return true;
+}
+
+}  // namespace isam
