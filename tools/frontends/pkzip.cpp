@@ -12,6 +12,7 @@
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
 #include "tools/lib/host_tree.h"
+#include "tools/lib/zip_listing.h"
 
 using namespace toolkit;
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> cmd{"zip", "-q", "-nw", "-d", FileArg(archive), "--"};
       cmd.insert(cmd.end(), names.begin(), names.end());
       return cmd;
-    });
+    }, ListZipArchive);
   }
   AddJob job;
   job.tool = kTool;
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   if (job.specs.empty()) job.specs.push_back("*.*");
   job.recurse = recurse;
   job.keepPaths = paths;
+  job.list = ListZipArchive;
   job.command = [paths](const std::string& archive, const std::vector<std::string>& names) {
     std::vector<std::string> cmd{"zip", "-q", "-9", "-nw"};
     if (!paths) cmd.push_back("-j");

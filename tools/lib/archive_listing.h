@@ -3,6 +3,7 @@
 // every extracting front-end can judge an archive before unpacking it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,11 @@ struct ArchiveMember {
   bool special = false;    // device, fifo, socket
 };
 
-// Lists the archive; false with a message when it cannot be read.
+// A way of listing an archive: false with a message when it cannot be read.
+using ArchiveLister =
+    std::function<bool(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error)>;
+
+// Lists the archive with lsar; false with a message when it cannot be read.
 bool ListArchive(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error);
 
 // Reads a listing in the lister's JSON form (split out for tests).

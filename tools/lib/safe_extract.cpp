@@ -184,7 +184,7 @@ int SafeExtract(const ExtractJob& job) {
   }
   std::vector<ArchiveMember> members;
   std::string error;
-  if (!ListArchive(archive, members, error)) {
+  if (!job.list(archive, members, error)) {
     Say(job.tool, job.archive + ": " + error);
     return kExitToolFailed;
   }
