@@ -97,7 +97,9 @@ void SetKind(uint32_t external, ArchiveMember& m) {
   // act on; anything but a file or a folder there is refused later.
   uint32_t type = (external >> 16) & kTypeMask;
   bool folderName = !m.name.empty() && (m.name.back() == '/' || m.name.back() == '\\');
-  m.directory = type == kTypeDir || (type == 0 && (folderName || (external & kDosDirectory) != 0));
+  // unzip makes a folder of a name ending in a separator whatever its mode.
+  bool plain = type == 0 || type == kTypeFile;
+  m.directory = type == kTypeDir || (plain && folderName) || (type == 0 && (external & kDosDirectory) != 0);
   m.link = type == kTypeLink;
   m.special = type != 0 && type != kTypeFile && type != kTypeDir && type != kTypeLink;
 }
