@@ -1,7 +1,7 @@
 // The in-process ZIP lister: it must see what unzip will write (names from
-// the central directory, byte for byte, with their kinds and sizes), refuse
-// an archive whose headers disagree, and leave the forms it does not read
-// to the universal lister.
+// the central directory, byte for byte, with their kinds and sizes), mark
+// members whose headers disagree, refuse damaged archives, and leave the
+// forms it does not read to the universal lister.
 
 #include <gtest/gtest.h>
 
@@ -63,19 +63,24 @@ TEST(ZipListing, ReadsNamesKindsAndSizesFromTheCentralDirectory) {
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt:3", "SUB/", "SUB/B.TXT:5000"}));
 }
 
-TEST(ZipListing, RefusesDamagedOrDisguisedArchives) {
+TEST(ZipListing, RefusesDamagedArchives) {
   TempFolder dir;
   const std::string good = BuildZip({{"a.txt", "hello"}, {"b.txt", "world"}});
   struct Case {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"central name climbs, local name does not", BuildZip({{"../x", "data", false, 0, "abc/x"}})},
-      {"local name longer", BuildZip({{"a.txt", "data", false, 0, "a.txt2"}})},
       // The central directory's first entry loses its signature.
       {"central entry broken", [&] {
          std::string b = good;
          b[b.find("PK\x01\x02")] = 'X';
+         return b;
+       }()},
+      // The end record counts three members, the table holds two.
+      {"entries missing", [&] {
+         std::string b = good;
+         size_t end = b.rfind("PK\x05\x06");
+         b[end + 8] = b[end + 10] = 3;
          return b;
        }()},
       // The first member's local header is overwritten.
@@ -93,6 +98,23 @@ TEST(ZipListing, RefusesDamagedOrDisguisedArchives) {
   }
 }
 
+TEST(ZipListing, MarksMembersNamedOtherwiseInTheirLocalHeader) {
+  TempFolder dir;
+  WriteFile(dir / "TWO.ZIP", BuildZip({{"same.txt", "x"},
+                                       {"../x", "data", false, 0, "abc/x"},
+                                       {"a.txt", "data", false, 0, "a.txt2"},
+                                       {"b.txt", "data", false, 0, "B.TXT"}}));
+  std::vector<ArchiveMember> m;
+  std::string error;
+  ASSERT_EQ(Read(dir / "TWO.ZIP", m, error), ZipDirectory::Listed) << error;
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[1].name, "../x");  // unzip's name, not the innocent local one
+  EXPECT_FALSE(m[0].disguised);
+  EXPECT_TRUE(m[1].disguised);
+  EXPECT_TRUE(m[2].disguised);
+  EXPECT_TRUE(m[3].disguised);
+}
+
 TEST(ZipListing, LeavesOtherFormsToTheUniversalLister) {
   TempFolder dir;
   // A self-extractor's stub ahead of the archive, and no ZIP at all.
@@ -108,10 +130,13 @@ TEST(ZipListing, LeavesOtherFormsToTheUniversalLister) {
 
 TEST(ZipListing, PkunzipRefusesADisguisedMemberAndWritesNothing) {
   TempFolder dir;
-  WriteFile(dir / "deep/TWO.ZIP", BuildZip({{"ok.txt", "fine"}, {"../../x", "climbed", false, 0, "abc/d/x"}}));
-  RunResult r = RunIn(dir.Path(), {Exe("PKUNZIP.EXE"), "-do", dir / "deep/TWO.ZIP", dir / "deep/dest/"});
-  EXPECT_NE(r.code, toolkit::kExitOk) << r.out;
-  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"deep/", "deep/TWO.ZIP"})) << r.out;
+  for (const char* central : {"../../x", "b.txt"}) {
+    SCOPED_TRACE(central);
+    WriteFile(dir / "deep/TWO.ZIP", BuildZip({{"ok.txt", "fine"}, {central, "climbed", false, 0, "abc/d/x"}}));
+    RunResult r = RunIn(dir.Path(), {Exe("PKUNZIP.EXE"), "-do", dir / "deep/TWO.ZIP", dir / "deep/dest/"});
+    EXPECT_EQ(r.code, toolkit::kExitRefused) << r.out;
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"deep/", "deep/TWO.ZIP"})) << r.out;
+  }
 }
 
 }  // namespace

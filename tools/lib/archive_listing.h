@@ -15,6 +15,7 @@ struct ArchiveMember {
   bool directory = false;
   bool link = false;       // symbolic or hard link
   bool special = false;    // device, fifo, socket
+  bool disguised = false;  // named otherwise in its own header than in the archive's table
 };
 
 // A way of listing an archive: false with a message when it cannot be read.

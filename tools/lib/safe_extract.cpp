@@ -179,6 +179,7 @@ int JudgeListing(const ExtractJob& job, const std::vector<ArchiveMember>& member
     std::string why = UnsafeMemberReason(m.name);
     if (why.empty() && m.link) why = "link";
     if (why.empty() && m.special) why = "device or special file";
+    if (why.empty() && m.disguised) why = "named otherwise in its own header";
     if (!why.empty()) {
       Say(job.tool, "refused member \"" + m.name + "\": " + why);
       return kExitRefused;

@@ -174,12 +174,9 @@ ZipDirectory ReadZipDirectory(const std::string& path, std::vector<ArchiveMember
       members.clear();
       return ZipDirectory::Damaged;
     }
-    if (GetU16(buffer, 26) != name.size() ||
-        name.compare(0, name.size(), reinterpret_cast<const char*>(buffer.data() + kLocalSize), name.size()) != 0) {
-      error = "member \"" + name + "\" is named differently in its local header";
-      members.clear();
-      return ZipDirectory::Damaged;
-    }
+    members[i].disguised =
+        GetU16(buffer, 26) != name.size() ||
+        name.compare(0, name.size(), reinterpret_cast<const char*>(buffer.data() + kLocalSize), name.size()) != 0;
   }
   return ZipDirectory::Listed;
 }

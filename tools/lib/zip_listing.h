@@ -17,7 +17,8 @@ enum class ZipDirectory {
 };
 
 // Reads the central directory and checks every member's local header
-// against it (a name that differs between the two is a known disguise).
+// against it: a member named otherwise there is marked disguised (other
+// readers go by the local name, unzip by the central one).
 ZipDirectory ReadZipDirectory(const std::string& path, std::vector<ArchiveMember>& members, std::string& error);
 
 // Lists a ZIP file: its central directory, or ListArchive for the forms
