@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/archive_listing.h"
 #include "tools/lib/archive_update.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
 #include "tools/lib/host_tree.h"
-#include "tools/lib/zip_listing.h"
 #include "tools/lib/safe_extract.h"
 
 using namespace toolkit;

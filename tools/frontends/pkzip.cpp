@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/archive_listing.h"
 #include "tools/lib/archive_update.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
 #include "tools/lib/host_tree.h"
-#include "tools/lib/zip_listing.h"
 
 using namespace toolkit;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The members of an archive as the universal lister (lsar) reads them, so
-// every extracting front-end can judge an archive before unpacking it.
+// The members of an archive as the universal lister (lsar) reads them, or
+// for a ZIP file as its central directory says, so every extracting
+// front-end can judge an archive before unpacking it.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,10 @@ using ArchiveLister =
 
 // Lists the archive with lsar; false with a message when it cannot be read.
 bool ListArchive(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error);
+
+// Lists a ZIP file from its central directory in-process (zip_listing.h),
+// or with ListArchive for the forms that reader leaves to it.
+bool ListZipArchive(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error);
 
 // Reads a listing in the lister's JSON form (split out for tests).
 bool ParseArchiveListing(const std::string& json, std::vector<ArchiveMember>& members, std::string& error);

@@ -181,13 +181,4 @@ ZipDirectory ReadZipDirectory(const std::string& path, std::vector<ArchiveMember
   return ZipDirectory::Listed;
 }
 
-bool ListZipArchive(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error) {
-  switch (ReadZipDirectory(archive, members, error)) {
-    case ZipDirectory::Listed: return true;
-    case ZipDirectory::Damaged: return false;
-    case ZipDirectory::Unsupported: break;
-  }
-  return ListArchive(archive, members, error);
-}
-
 }  // namespace toolkit

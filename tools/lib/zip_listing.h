@@ -21,8 +21,4 @@ enum class ZipDirectory {
 // readers go by the local name, unzip by the central one).
 ZipDirectory ReadZipDirectory(const std::string& path, std::vector<ArchiveMember>& members, std::string& error);
 
-// Lists a ZIP file: its central directory, or ListArchive for the forms
-// the reader leaves to it. False with a message when it cannot be read.
-bool ListZipArchive(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error);
-
 }  // namespace toolkit
