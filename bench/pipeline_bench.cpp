@@ -1,20 +1,25 @@
 // ZIP uploads through the whole pipeline with the default configuration and
 // the real tools, against a demonstration board whose database holds a
-// record for each of them. Reports the run's wall time, the processor time
-// of the children and of the program itself, the wall time a bare loop needs
-// to start the same children with the same arguments in the same order (the
-// floor), and the peak resident memory.
+// record for each of them, side by side with the floor: a bare loop that
+// starts the same children with the same arguments in the same folders,
+// through the same runner. Reports the wall time of both, their ratio
+// (overall, and per upload min / median / max), the processor time of the
+// program itself and of its children, and the peak resident memory.
 //
 // usage: pipeline_bench [FOLDER [UPLOADS]]   (FOLDER a host folder, default
 // /tmp; UPLOADS default 200). Run it on an optimized build.
 //
 // The children's command lines are learnt in a first pass through small
-// recording scripts placed ahead of the tools on PATH; the timed pass runs
-// the tools directly; the floor replays the recorded lines on the same
-// uploads, each child in its recorded folder, with nothing in between but
-// the removal of the old archive before the packer writes the new one.
+// recording scripts placed ahead of the tools on PATH, upload by upload,
+// together with what the program made of each upload. The timed pass runs
+// the tools directly and takes each upload first through the program, then
+// (put back as uploaded) through the floor. The bench stops with an error
+// when a floor child does not end with 0 or the floor leaves something
+// else than the program did, so the floor cannot time tools that fail.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +37,7 @@
 #include "platform/dos_fs.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
+#include "tools/lib/zip_listing.h"
 #include "wildcat/demo/board_fixture.h"
 #include "wildcat/makewild_reader.h"
 
@@ -41,28 +47,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* UploadFolder = "T:\\WC\\FILES\\UPLOADS";
-
-struct ProcessTimes {
-  double selfSeconds = 0;      // user + system of this process
-  double childrenSeconds = 0;  // user + system of the children waited for
-};
-
-// From /proc/self/stat: fields 14-17 are utime, stime, cutime, cstime in
-// clock ticks (100 a second on Linux).
-ProcessTimes ReadTimes() {
-  std::ifstream in("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::vector<long long> v;
-  std::string f;
-  while (fields >> f) v.push_back(std::atoll(f.c_str()));
-  ProcessTimes t;
-  if (v.size() > 14) {  // fields counted from 3 (state)
-    t.selfSeconds = static_cast<double>(v[11] + v[12]) / 100.0;
-    t.childrenSeconds = static_cast<double>(v[13] + v[14]) / 100.0;
-  }
-  return t;
-}
 
 // Peak resident set of this process in KiB.
 long PeakResidentKiB() {
@@ -144,11 +128,13 @@ struct ChildLine {
   std::vector<std::string> args;
 };
 
-std::vector<ChildLine> ReadRecord(const fs::path& record) {
+// The lines the shims appended to the record from byte offset `from` on.
+std::vector<ChildLine> ReadRecord(const fs::path& record, size_t& from) {
   std::ifstream in(record, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<ChildLine> lines;
-  std::istringstream records(text);
+  std::istringstream records(text.substr(std::min(from, text.size())));
+  from = text.size();
   std::string one;
   while (std::getline(records, one, '\036')) {
     std::vector<std::string> fields;
@@ -161,10 +147,85 @@ std::vector<ChildLine> ReadRecord(const fs::path& record) {
   return lines;
 }
 
-double ProcessAll(int count) {
-  const auto start = Clock::now();
-  for (int i = 0; i < count; ++i) app::ProcessFile(std::string(UploadFolder) + "\\" + UploadName(i));
-  return std::chrono::duration<double>(Clock::now() - start).count();
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+double SelfSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return Seconds(u.ru_utime) + Seconds(u.ru_stime);
+}
+
+double ChildrenSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return Seconds(u.ru_utime) + Seconds(u.ru_stime);
+}
+
+// What an upload became: for an archive its members' names and sizes (the
+// bytes differ in access times), else its size.
+std::string Outcome(const fs::path& uploads, int i) {
+  const fs::path file = uploads / UploadName(i);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return "missing";
+  std::vector<toolkit::ArchiveMember> members;
+  std::string error;
+  if (toolkit::ReadZipDirectory(file.string(), members, error) != toolkit::ZipDirectory::Listed)
+    return "size " + std::to_string(fs::file_size(file, ec));
+  std::string text;
+  for (const auto& m : members) text += m.name + ":" + std::to_string(m.size) + " ";
+  return text;
+}
+
+// The floor for one upload: its children started by a bare loop, each in its
+// recorded folder with its recorded arguments, and nothing else timed. The
+// file work the program does between them is done untimed, so every child
+// finds what it found under the program: a fresh work folder for the
+// extractor, no archive for the packer (the program has set the upload
+// aside as ".$$$"), the work folder erased after packing.
+double Floor(const std::vector<ChildLine>& children, const fs::path& tools, const fs::path& workDrive,
+             std::string& failure) {
+  const fs::path home = fs::current_path();
+  double seconds = 0;
+  std::vector<fs::path> workFolders;
+  for (const ChildLine& child : children) {
+    fs::create_directories(child.folder);
+    fs::current_path(child.folder);
+    if (child.tool == "PKZIP.EXE") {
+      for (const std::string& a : child.args) {
+        if (!a.empty() && a[0] != '-') {
+          fs::remove(a);
+          break;
+        }
+      }
+      if (child.folder.rfind(workDrive.string() + "/", 0) == 0) workFolders.push_back(child.folder);
+    }
+    const auto start = Clock::now();
+    const platform::ChildOutcome outcome =
+        platform::RunChild((tools / child.tool).string(), child.args, 0, [](std::string_view) {});
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (failure.empty() && (outcome.startError != 0 || outcome.signalled || outcome.exitCode != 0)) {
+      failure = child.tool + " in " + child.folder + " ended with " +
+                (outcome.startError != 0 ? "start error " + std::to_string(outcome.startError)
+                 : outcome.signalled     ? "signal " + std::to_string(outcome.signal)
+                                         : "exit code " + std::to_string(outcome.exitCode));
+    }
+  }
+  fs::current_path(home);
+  for (const fs::path& folder : workFolders) fs::remove_all(folder);
+  return seconds;
+}
+
+// Puts upload i back as it was uploaded.
+void RestoreUpload(const fs::path& stage, const fs::path& uploads, int i) {
+  const std::string name = UploadName(i);
+  fs::remove(uploads / name);
+  fs::remove(uploads / (name.substr(0, name.size() - 3) + "$$$"));
+  fs::copy_file(stage / name, uploads / name);
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -172,6 +233,7 @@ double ProcessAll(int count) {
 int main(int argc, char** argv) {
   const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp");
   const int count = argc > 2 ? std::atoi(argv[2]) : 200;
+  if (count < 1) return 2;
   const fs::path root = base / ("veltrane_pipeline_bench_" + std::to_string(::getpid()));
   const fs::path tools = VELTRANE_BINARY_DIR;
   fs::remove_all(root);
@@ -204,64 +266,84 @@ int main(int argc, char** argv) {
   app::FileListName = "T:\\VELTRANE.LST";
   status::OpenLog();
 
-  // Pass 1: learn the children's command lines.
+  // Pass 1: learn every upload's children and what the program made of it.
   ResetUploads(root / "stage", uploads, root / "w");
   ::setenv("PATH", ((root / "shims").string() + ":" + tools.string() + ":" + path).c_str(), 1);
-  ProcessAll(count);
-  const std::vector<ChildLine> children = ReadRecord(record);
+  std::vector<std::vector<ChildLine>> children(static_cast<size_t>(count));
+  std::vector<std::string> expected(static_cast<size_t>(count));
+  size_t recordRead = 0;
+  size_t started = 0;
+  for (int i = 0; i < count; ++i) {
+    app::ProcessFile(std::string(UploadFolder) + "\\" + UploadName(i));
+    children[static_cast<size_t>(i)] = ReadRecord(record, recordRead);
+    started += children[static_cast<size_t>(i)].size();
+    expected[static_cast<size_t>(i)] = Outcome(uploads, i);
+  }
 
-  // Pass 2: timed, the tools run directly.
+  // Pass 2, timed: each upload through the program and then through the
+  // floor, in turn, so both sides see the same machine. Every floor child
+  // must end with 0 and leave what the program left.
   ResetUploads(root / "stage", uploads, root / "w");
   ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
   status::FilesProcessed = 0;
   status::BytesBefore = 0;
   status::BytesAfter = 0;
   status::ExternalSeconds = 0;
-  const ProcessTimes before = ReadTimes();
-  const double wall = ProcessAll(count);
-  const ProcessTimes after = ReadTimes();
+  double wall = 0, floor = 0, self = 0, kids = 0;
+  std::vector<double> ratios;
+  for (int i = 0; i < count; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    RestoreUpload(root / "stage", uploads, i);
+    const double self0 = SelfSeconds(), kids0 = ChildrenSeconds();
+    const auto start = Clock::now();
+    app::ProcessFile(std::string(UploadFolder) + "\\" + UploadName(i));
+    const double one = std::chrono::duration<double>(Clock::now() - start).count();
+    self += SelfSeconds() - self0;
+    kids += ChildrenSeconds() - kids0;
+    wall += one;
+    if (Outcome(uploads, i) != expected[k]) {
+      std::fprintf(stderr, "%s: the timed run made something else than the first\n", UploadName(i).c_str());
+      return 1;
+    }
+
+    RestoreUpload(root / "stage", uploads, i);
+    std::string failure;
+    const double bare = Floor(children[k], tools, root / "w", failure);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "%s: floor: %s\n", UploadName(i).c_str(), failure.c_str());
+      return 1;
+    }
+    if (Outcome(uploads, i) != expected[k]) {
+      std::fprintf(stderr, "%s: the floor made %s, the program %s\n", UploadName(i).c_str(),
+                   Outcome(uploads, i).c_str(), expected[k].c_str());
+      return 1;
+    }
+    floor += bare;
+    ratios.push_back(one / bare);
+  }
   const long peakKiB = PeakResidentKiB();
   const uint16_t processed = status::FilesProcessed;
   const int32_t bytesBefore = status::BytesBefore;
   const int32_t bytesAfter = status::BytesAfter;
   status::CloseLog();
 
-  // The floor: the same children started by a bare loop.
-  ResetUploads(root / "stage", uploads, root / "w");
-  const fs::path home = fs::current_path();
-  const auto floorStart = Clock::now();
-  for (const ChildLine& child : children) {
-    fs::create_directories(child.folder);
-    fs::current_path(child.folder);
-    // The program sets the upload aside as ".$$$" before packing, so the
-    // packer always writes a new archive; the floor starts it the same way.
-    if (child.tool == "PKZIP.EXE") {
-      for (const std::string& a : child.args) {
-        if (!a.empty() && a[0] != '-') {
-          fs::remove(a);
-          break;
-        }
-      }
-    }
-    std::vector<std::string> args{(tools / child.tool).string()};
-    args.insert(args.end(), child.args.begin(), child.args.end());
-    platform::RunChild(args[0], args, 0, [](std::string_view) {});
-  }
-  const double floor = std::chrono::duration<double>(Clock::now() - floorStart).count();
-  fs::current_path(home);
-
-  const double self = after.selfSeconds - before.selfSeconds;
-  const double kids = after.childrenSeconds - before.childrenSeconds;
   std::printf("uploads processed          %u of %d (%d bytes before, %d after)\n", processed, count, bytesBefore,
               bytesAfter);
-  std::printf("child programs started     %zu (%.2f per upload)\n", children.size(),
-              static_cast<double>(children.size()) / count);
+  std::printf("child programs started     %zu (%.2f per upload), floor's the same and all ended with 0; the first upload's:\n", started,
+              static_cast<double>(started) / count);
+  for (const ChildLine& child : children[0]) {
+    std::string line = "  in " + child.folder + ": " + child.tool;
+    for (const std::string& a : child.args) line += " " + a;
+    std::printf("%s\n", line.c_str());
+  }
   std::printf("whole run, wall            %.2f s  (%.1f ms per upload)\n", wall, 1000 * wall / count);
   std::printf("children, processor        %.2f s  (runner's own count of child wall time: %d s)\n", kids,
               status::ExternalSeconds);
   std::printf("program itself, processor  %.2f s  (%.2f ms per upload)\n", self, 1000 * self / count);
   std::printf("floor, wall                %.2f s  (%.1f ms per upload)\n", floor, 1000 * floor / count);
   std::printf("above the floor, wall      %.2f s  (%.2f ms per upload)\n", wall - floor, 1000 * (wall - floor) / count);
+  std::printf("program / floor, wall      %.3f overall; per upload min %.3f median %.3f max %.3f\n", wall / floor,
+              Percentile(ratios, 0), Percentile(ratios, 0.5), Percentile(ratios, 1));
   std::printf("peak resident memory       %ld KiB\n", peakKiB);
   fs::remove_all(root);
   return processed == count ? 0 : 1;

@@ -136,9 +136,13 @@ inline Listing ListWithLsar(const std::string& archive) {
 
 // A ZIP file of stored members written byte by byte.
 struct ZipEntry {
+  ZipEntry(std::string n, std::string d, bool link = false, uint32_t m = 0, std::string local = {})
+      : name(std::move(n)), data(std::move(d)), symlink(link), mode(m), localName(std::move(local)) {}
   std::string name;
   std::string data;
-  bool symlink = false;  // data is the link target
+  bool symlink = false;    // data is the link target
+  uint32_t mode = 0;       // Unix mode stored in the central directory; 0: a plain file (or the link)
+  std::string localName;   // name in the local header when it differs from the central one
 };
 
 inline uint32_t Crc32(const std::string& data) {
@@ -159,13 +163,17 @@ inline void Put32(std::string& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-inline std::string BuildZip(const std::vector<ZipEntry>& entries) {
+// prefix goes ahead of the archive (offsets are not moved); comment is the
+// archive comment at its end.
+inline std::string BuildZip(const std::vector<ZipEntry>& entries, const std::string& prefix = {},
+                            const std::string& comment = {}) {
   std::string body, central;
   for (const ZipEntry& e : entries) {
     uint32_t offset = static_cast<uint32_t>(body.size());
     uint32_t crc = Crc32(e.data);
     uint32_t size = static_cast<uint32_t>(e.data.size());
     uint16_t nameLen = static_cast<uint16_t>(e.name.size());
+    const std::string& localName = e.localName.empty() ? e.name : e.localName;
     Put32(body, 0x04034b50);
     Put16(body, 10);      // version needed
     Put16(body, 0);       // flags
@@ -175,9 +183,9 @@ inline std::string BuildZip(const std::vector<ZipEntry>& entries) {
     Put32(body, crc);
     Put32(body, size);
     Put32(body, size);
-    Put16(body, nameLen);
+    Put16(body, static_cast<uint32_t>(localName.size()));
     Put16(body, 0);
-    body += e.name;
+    body += localName;
     body += e.data;
 
     Put32(central, 0x02014b50);
@@ -195,7 +203,7 @@ inline std::string BuildZip(const std::vector<ZipEntry>& entries) {
     Put16(central, 0);  // comment
     Put16(central, 0);  // disk
     Put16(central, 0);  // internal attributes
-    Put32(central, (e.symlink ? 0120777u : 0100644u) << 16);
+    Put32(central, (e.mode != 0 ? e.mode : e.symlink ? 0120777u : 0100644u) << 16);
     Put32(central, offset);
     central += e.name;
   }
@@ -207,8 +215,8 @@ inline std::string BuildZip(const std::vector<ZipEntry>& entries) {
   Put16(out, static_cast<uint32_t>(entries.size()));
   Put32(out, static_cast<uint32_t>(central.size()));
   Put32(out, static_cast<uint32_t>(body.size()));
-  Put16(out, 0);
-  return out;
+  Put16(out, static_cast<uint32_t>(comment.size()));
+  return prefix + out + comment;
 }
 
 }  // namespace archive_test

@@ -44,8 +44,10 @@ TEST(ArchiveMemberNames, RefusesNamesThatLeaveTheFolder) {
 
 TEST(ArchiveMemberNames, SelectsIgnoringCaseWithEitherSeparator) {
   std::vector<toolkit::ArchiveMember> members = {
-      {"README", 1, false, false, false}, {"sub", 0, true, false, false}, {"sub/Ad.Txt", 1, false, false, false},
-      {"x.txt", 1, false, false, false}};
+      {"README", 1, false, false, false, false},
+      {"sub", 0, true, false, false, false},
+      {"sub/Ad.Txt", 1, false, false, false, false},
+      {"x.txt", 1, false, false, false, false}};
   EXPECT_EQ(toolkit::SelectMembers(members, "readme"), std::vector<std::string>{"README"});
   EXPECT_EQ(toolkit::SelectMembers(members, "SUB\\AD.TXT"), std::vector<std::string>{"sub/Ad.Txt"});
   EXPECT_EQ(toolkit::SelectMembers(members, "*.TXT"), (std::vector<std::string>{"sub/Ad.Txt", "x.txt"}));

@@ -93,6 +93,19 @@ TEST_P(ArchiveRoundTrip, CreatesFromStarDotStarAndExtractsWithAndWithoutFolders)
   // The archive inside stays an archive; the board unpacks it in turn.
   std::string inner = toolkit::IsPlainFile(dir_ / "paths/INNER.ZIP") ? "paths/INNER.ZIP" : "paths/inner.zip";
   EXPECT_EQ(ListWithLsar(dir_ / inner).names, std::vector<std::string>{"IN.TXT"});
+  // The new destination has the rights any new folder gets (not those of
+  // the private folder it was checked in); a second extraction into it,
+  // now existing, replaces its files in place.
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat((dir_ / "paths").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask);
+  WriteFile(dir_ / "paths/a.txt", "changed");
+  RunResult again = RunIn(dir_.Path(), With(GetParam().extractPaths, {archive_, dir_ / "paths/"}));
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(ReadFile(dir_ / "paths/a.txt"), "alpha\r\n");
+  EXPECT_EQ(Upper(Entries(dir_ / "paths")), Upper(tree));
 
   RunResult flat = RunIn(dir_.Path(), With(GetParam().extractFlat, {archive_, dir_ / "flat/"}));
   ASSERT_EQ(flat.code, 0) << flat.out;

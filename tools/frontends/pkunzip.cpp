@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/archive_listing.h"
 #include "tools/lib/archive_update.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> cmd{"zip", "-q", "-nw", "-d", FileArg(archive), "--"};
       cmd.insert(cmd.end(), names.begin(), names.end());
       return cmd;
-    });
+    }, ListZipArchive);
   }
   if (args.size() > 2) return Usage();
   ExtractJob job;
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   job.archive = args[0];
   job.destination = args.size() > 1 ? args[1] : ".";
   job.keepPaths = letters.find('D') != std::string::npos;
+  job.list = ListZipArchive;
   job.command = [](const std::string& archive, const std::string& folder) {
     return std::vector<std::string>{"unzip", "-o", "-q", archive, "-d", folder};
   };

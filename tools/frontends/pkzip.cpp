@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/archive_listing.h"
 #include "tools/lib/archive_update.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> cmd{"zip", "-q", "-nw", "-d", FileArg(archive), "--"};
       cmd.insert(cmd.end(), names.begin(), names.end());
       return cmd;
-    });
+    }, ListZipArchive);
   }
   AddJob job;
   job.tool = kTool;
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   if (job.specs.empty()) job.specs.push_back("*.*");
   job.recurse = recurse;
   job.keepPaths = paths;
+  job.list = ListZipArchive;
   job.command = [paths](const std::string& archive, const std::vector<std::string>& names) {
     // zip writes the archive under a temporary name first, by default
     // beside it; a zip ended half-way would leave that file in the

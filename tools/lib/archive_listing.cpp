@@ -2,6 +2,7 @@
 
 #include "tools/lib/json_value.h"
 #include "tools/lib/run_tool.h"
+#include "tools/lib/zip_listing.h"
 
 namespace toolkit {
 namespace {
@@ -71,6 +72,15 @@ bool ListArchive(const std::string& archive, std::vector<ArchiveMember>& members
     return false;
   }
   return true;
+}
+
+bool ListZipArchive(const std::string& archive, std::vector<ArchiveMember>& members, std::string& error) {
+  switch (ReadZipDirectory(archive, members, error)) {
+    case ZipDirectory::Listed: return true;
+    case ZipDirectory::Damaged: return false;
+    case ZipDirectory::Unsupported: break;
+  }
+  return ListArchive(archive, members, error);
 }
 
 }  // namespace toolkit

@@ -52,7 +52,7 @@ int AddToArchive(const AddJob& job) {
   }
   std::vector<ArchiveMember> members;
   std::string error;
-  if (!ListArchive(archive, members, error)) {
+  if (!job.list(archive, members, error)) {
     Say(job.tool, job.archive + ": " + error);
     return kExitToolFailed;
   }
@@ -68,7 +68,7 @@ int AddToArchive(const AddJob& job) {
 }
 
 int DeleteFromArchive(const std::string& tool, const std::string& archive, const std::vector<std::string>& specs,
-                      const UpdateCommand& command) {
+                      const UpdateCommand& command, const ArchiveLister& list) {
   std::string path = AbsolutePath(archive);
   if (path.empty() || !IsPlainFile(path)) {
     Say(tool, "archive " + archive + " not found");
@@ -76,7 +76,7 @@ int DeleteFromArchive(const std::string& tool, const std::string& archive, const
   }
   std::vector<ArchiveMember> members;
   std::string error;
-  if (!ListArchive(path, members, error)) {
+  if (!list(path, members, error)) {
     Say(tool, archive + ": " + error);
     return kExitToolFailed;
   }
@@ -100,7 +100,7 @@ int DeleteFromArchive(const std::string& tool, const std::string& archive, const
   }
   // A tool may remove an archive it emptied; that is a finished deletion.
   if (!IsPlainFile(path)) return kExitOk;
-  if (!ListArchive(path, members, error)) {
+  if (!list(path, members, error)) {
     Say(tool, archive + ": " + error);
     return kExitToolFailed;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/archive_listing.h"
+
 namespace toolkit {
 
 // The argv of one run: the archive and the file or member names.
@@ -20,6 +22,7 @@ struct AddJob {
   bool recurse = false;            // masks take files of subfolders too
   bool keepPaths = true;           // the archive stores the relative paths
   UpdateCommand command;           // runs in the current directory
+  ArchiveLister list = ListArchive;  // reads the result back
 };
 
 // Adds the matching files; returns a front-end exit code.
@@ -28,6 +31,6 @@ int AddToArchive(const AddJob& job);
 // Deletes the members matching the DOS names or masks (ignoring case);
 // returns a front-end exit code (kExitNoMatch when a name matched nothing).
 int DeleteFromArchive(const std::string& tool, const std::string& archive, const std::vector<std::string>& specs,
-                      const UpdateCommand& command);
+                      const UpdateCommand& command, const ArchiveLister& list = ListArchive);
 
 }  // namespace toolkit

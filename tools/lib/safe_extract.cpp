@@ -1,5 +1,6 @@
 #include "tools/lib/safe_extract.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <set>
@@ -36,6 +37,12 @@ struct Inspection {
   bool overLimit = false;  // refused for its size or number of files
 };
 
+// The owner's rights added, set-id and sticky bits taken away; left alone
+// when they are so already (the usual case).
+void UsableRights(const std::string& path, mode_t mode, mode_t owner) {
+  if ((mode & 07000) != 0 || (mode & owner) != owner) chmod(path.c_str(), (mode & 0777) | owner);
+}
+
 // Walks what the tool wrote: plain files and folders only, within limits.
 // Rights are made usable for the owner (no set-id bits).
 void Inspect(const std::string& dir, const std::string& rel, const ExtractLimits& limits, Inspection& result) {
@@ -47,14 +54,14 @@ void Inspect(const std::string& dir, const std::string& rel, const ExtractLimits
     if (lstat(full.c_str(), &st) != 0) {
       result.refused = relName + ": cannot be examined";
     } else if (S_ISDIR(st.st_mode)) {
-      chmod(full.c_str(), (st.st_mode & 0777) | 0700);
+      UsableRights(full, st.st_mode, 0700);
       Inspect(full, relName, limits, result);
     } else if (S_ISREG(st.st_mode)) {
       if (st.st_nlink > 1) {
         result.refused = relName + ": hard link";
         return;
       }
-      chmod(full.c_str(), (st.st_mode & 0777) | 0600);
+      UsableRights(full, st.st_mode, 0600);
       ++result.files;
       result.bytes += static_cast<uint64_t>(st.st_size);
       if (result.files > limits.maxFiles) result.refused = "more than " + std::to_string(limits.maxFiles) + " files";
@@ -144,6 +151,24 @@ class FileSizeCap {
   bool ok_ = false;
 };
 
+// "/a/b" -> "/a"; "/a" -> "/".
+std::string ParentFolder(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// The checked private folder becomes the destination, with the rights a
+// folder made there would have had (the private folder's are the owner's
+// alone). False, nothing changed, when the destination appeared meanwhile.
+bool RenameIntoPlace(const std::string& temp, const std::string& dest) {
+  struct stat st;
+  if (lstat(dest.c_str(), &st) == 0 || rename(temp.c_str(), dest.c_str()) != 0) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  chmod(dest.c_str(), 0777 & ~mask);
+  return true;
+}
+
 // Judges the listing before anything is unpacked.
 int JudgeListing(const ExtractJob& job, const std::vector<ArchiveMember>& members, uint64_t& files) {
   uint64_t bytes = 0;
@@ -154,6 +179,7 @@ int JudgeListing(const ExtractJob& job, const std::vector<ArchiveMember>& member
     std::string why = UnsafeMemberReason(m.name);
     if (why.empty() && m.link) why = "link";
     if (why.empty() && m.special) why = "device or special file";
+    if (why.empty() && m.disguised) why = "named otherwise in its own header";
     if (!why.empty()) {
       Say(job.tool, "refused member \"" + m.name + "\": " + why);
       return kExitRefused;
@@ -184,7 +210,7 @@ int SafeExtract(const ExtractJob& job) {
   }
   std::vector<ArchiveMember> members;
   std::string error;
-  if (!ListArchive(archive, members, error)) {
+  if (!job.list(archive, members, error)) {
     Say(job.tool, job.archive + ": " + error);
     return kExitToolFailed;
   }
@@ -192,15 +218,21 @@ int SafeExtract(const ExtractJob& job) {
   if (int rc = JudgeListing(job, members, listedFiles); rc != kExitOk) return rc;
 
   std::string dest = WithoutTrailingSlash(AbsolutePath(job.destination.empty() ? "." : job.destination));
-  if (!MakeFolders(dest)) {
+  // A folder tree bound for a destination that does not exist yet (the
+  // program's fresh work folder) is checked beside it and then renamed
+  // into its place whole, rather than file by file.
+  struct stat st;
+  const bool whole = job.keepPaths && dest != "/" && lstat(dest.c_str(), &st) != 0 && errno == ENOENT;
+  const std::string home = whole ? ParentFolder(dest) : dest;
+  if (!MakeFolders(home)) {
     Say(job.tool, "cannot create the folder " + job.destination);
     return kExitToolFailed;
   }
-  std::string pattern = (dest == "/" ? std::string() : dest) + "/.vtx-XXXXXX";
+  std::string pattern = (home == "/" ? std::string() : home) + "/.vtx-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) {
-    Say(job.tool, "cannot create a private folder in " + job.destination);
+    Say(job.tool, "cannot create a private folder in " + home);
     return kExitToolFailed;
   }
   std::string temp = buf.data();
@@ -234,6 +266,11 @@ int SafeExtract(const ExtractJob& job) {
       Say(job.tool, "extraction failed: " + std::to_string(seen.files) + " of " + std::to_string(listedFiles) +
                         " files unpacked");
       rc = kExitToolFailed;
+    } else if (whole && RenameIntoPlace(temp, dest)) {
+      Say(job.tool, std::to_string(seen.files) + " file(s) extracted to " + dest + "/");
+    } else if (!MakeFolders(dest)) {
+      Say(job.tool, "cannot create the folder " + job.destination);
+      rc = kExitToolFailed;
     } else if (!(job.keepPaths ? MoveTree(temp, dest, error) : MoveFlat(temp, dest, error))) {
       Say(job.tool, error);
       rc = kExitToolFailed;
@@ -242,6 +279,9 @@ int SafeExtract(const ExtractJob& job) {
     }
   }
   RemoveTree(temp);
+  // A refused or failed extraction still leaves its destination folder, as
+  // an extraction into an existing one does.
+  if (rc != kExitOk && whole) MakeFolders(dest);
   return rc;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/archive_listing.h"
 #include "tools/lib/extract_limits.h"
 
 namespace toolkit {
@@ -21,6 +22,7 @@ struct ExtractJob {
   // folder given; the tool runs with that folder as its current directory.
   std::function<std::vector<std::string>(const std::string& archive, const std::string& folder)> command;
   ExtractLimits limits = ExtractLimitsFromEnvironment();
+  ArchiveLister list = ListArchive;  // how the members are learnt before unpacking
 };
 
 // Runs the job; returns a front-end exit code (exit_codes.h) after saying
