@@ -181,7 +181,10 @@ TEST(FirstStart, AProgramPathTooLongForTheNamesInstallsNothing) {
 }
 
 TEST(FirstStart, WithoutADriveMapTheWorkDriveIsTheTemporaryOne) {
-  fs::path root = MakeTestFolder();
+  // A short folder: its companion names must fit their 40-character fields.
+  fs::path root = fs::path(testing::TempDir()) / ("vtw" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
   fs::path exe = InstallCopy(root, "bbs");
   // An empty map is no map: C: is the host's root, W: its temporary folder.
   ChildResult run = RunProgram(exe, root, "");
@@ -189,6 +192,7 @@ TEST(FirstStart, WithoutADriveMapTheWorkDriveIsTheTemporaryOne) {
   config::ConfigRecord r = StoredRecord(ReadBytes(exe));
   EXPECT_EQ(r.InstallState, config::InstallDone);
   EXPECT_EQ(r.WorkDrive, 'W');
+  fs::remove_all(root);
 }
 
 TEST(FirstStart, BadDriveMapStoresNothing) {
