@@ -3,9 +3,8 @@
 #include <cstdlib>
 
 namespace toolkit {
-namespace {
 
-uint64_t FromEnvironment(const char* name, uint64_t fallback) {
+uint64_t LimitFromEnvironment(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return fallback;
   char* end = nullptr;
@@ -14,12 +13,10 @@ uint64_t FromEnvironment(const char* name, uint64_t fallback) {
   return value;
 }
 
-}  // namespace
-
 ExtractLimits ExtractLimitsFromEnvironment() {
   ExtractLimits limits;
-  limits.maxBytes = FromEnvironment("VELTRANE_EXTRACT_MAX_BYTES", kDefaultExtractMaxBytes);
-  limits.maxFiles = FromEnvironment("VELTRANE_EXTRACT_MAX_FILES", kDefaultExtractMaxFiles);
+  limits.maxBytes = LimitFromEnvironment("VELTRANE_EXTRACT_MAX_BYTES", kDefaultExtractMaxBytes);
+  limits.maxFiles = LimitFromEnvironment("VELTRANE_EXTRACT_MAX_FILES", kDefaultExtractMaxFiles);
   return limits;
 }
 

@@ -7,26 +7,14 @@
 #include "tools/lib/run_tool.h"
 
 namespace toolkit {
-namespace {
-
-uint64_t FromEnvironment(const char* name, uint64_t fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  char* end = nullptr;
-  unsigned long long value = std::strtoull(text, &end, 10);
-  if (*end != '\0' || value == 0 || text[0] == '-') return fallback;
-  return value;
-}
-
-}  // namespace
 
 ScanLimits ScanLimitsFromEnvironment() {
   const ExtractLimits extraction = ExtractLimitsFromEnvironment();
   ScanLimits limits;
   const uint64_t packedAndUnpacked =
       extraction.maxBytes > kScanLargestMaxBytes / 2 ? kScanLargestMaxBytes : 2 * extraction.maxBytes;
-  limits.maxBytes = std::min(FromEnvironment(kScanMaxBytesVariable, packedAndUnpacked), kScanLargestMaxBytes);
-  limits.maxFiles = FromEnvironment(kScanMaxFilesVariable, extraction.maxFiles);
+  limits.maxBytes = std::min(LimitFromEnvironment(kScanMaxBytesVariable, packedAndUnpacked), kScanLargestMaxBytes);
+  limits.maxFiles = LimitFromEnvironment(kScanMaxFilesVariable, extraction.maxFiles);
   // A file that takes longer is reported rather than assumed clean; the
   // front-end's time limit for the whole run stays the outer bound.
   limits.maxMilliseconds = static_cast<uint64_t>(DefaultToolSeconds()) * 1000;
