@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/child_end_watch.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 #include "platform/exit_path.h"
@@ -37,8 +38,9 @@ constexpr uint16_t ExecInvalidFormat = 11;
 // What is left in the pseudo-terminal after the child ended is read for at
 // most this long: a process that escaped the child's group may hold it open.
 constexpr int DrainMilliseconds = 2000;
-// How often the runner looks at the child while its output is quiet.
-constexpr int WaitSliceMilliseconds = 100;
+// How often the runner looks at the child when nothing can tell it of the
+// child's end (no descriptor was left for that).
+constexpr int BlindSliceMilliseconds = 100;
 
 // One descriptor, closed when it goes out of scope.
 class Descriptor {
@@ -104,29 +106,30 @@ bool ReadAvailable(int master, const ChildOutputSink& sink) {
   }
 }
 
-// Waits up to ms for output and reads it; false once the output has ended.
-bool PumpOutput(int master, int ms, const ChildOutputSink& sink) {
-  pollfd pfd{master, POLLIN, 0};
-  const int ready = ::poll(&pfd, 1, ms);
-  if (ready <= 0) return true;  // quiet, or interrupted: look again later
-  if ((pfd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return true;
-  return ReadAvailable(master, sink);
-}
-
-void Pause(int ms) {
-  if (ms > 0) ::poll(nullptr, 0, ms);
-}
-
-// True when the child has ended; it stays a zombie, so its process group
-// cannot be reused before it is reaped.
-bool ChildEnded(pid_t pid) {
-  siginfo_t info{};
-  for (;;) {
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
-      return info.si_pid == pid;
-    if (errno != EINTR) return true;  // nothing left to wait for
+// Blocks the termination signals while it lives; Wait unblocks them only
+// inside the poll.
+class TerminationGate {
+ public:
+  TerminationGate() {
+    sigset_t block;
+    sigemptyset(&block);
+    AddTerminationSignals(block);
+    ::sigprocmask(SIG_BLOCK, &block, &open_);
   }
-}
+  ~TerminationGate() { ::sigprocmask(SIG_SETMASK, &open_, nullptr); }
+  TerminationGate(const TerminationGate&) = delete;
+  TerminationGate& operator=(const TerminationGate&) = delete;
+
+  // poll, open to termination signals for its length; ms < 0 waits for an
+  // event. Returns what ppoll returns.
+  int Wait(pollfd* fds, nfds_t count, int ms) const {
+    timespec limit{ms / 1000, (ms % 1000) * 1000000L};
+    return ::ppoll(fds, count, ms < 0 ? nullptr : &limit, &open_);
+  }
+
+ private:
+  sigset_t open_;
+};
 
 // False when the child's end cannot be learned (someone else reaped it).
 bool Reap(pid_t pid, int& status) {
@@ -280,24 +283,34 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
   const bool limited = timeLimitSeconds > 0;
   const auto deadline = started + std::chrono::seconds(limited ? timeLimitSeconds : 0);
   bool outputOpen = true;
-  for (;;) {
-    if (ChildEnded(pid)) break;
-    // The program is asked to end: the child goes first, then the caller
-    // acts on the request.
-    if (TerminationRequested()) break;
-    int slice = WaitSliceMilliseconds;
-    if (limited) {
-      const int left = MillisecondsUntil(deadline);
-      if (left <= 0) {
-        outcome.timedOut = true;
-        break;
+  {
+    // One poll waits for output, for the child's end and for the time limit.
+    ChildEndWatch watch(pid);
+    const TerminationGate gate;
+    for (;;) {
+      if (watch.Ended()) break;
+      // The program is asked to end: the child goes first, then the caller
+      // acts on the request.
+      if (TerminationRequested()) break;
+      int ms = -1;
+      if (limited) {
+        ms = MillisecondsUntil(deadline);
+        if (ms <= 0) {
+          outcome.timedOut = true;
+          break;
+        }
       }
-      slice = std::min(slice, left);
+      if (watch.Descriptor() < 0) ms = ms < 0 ? BlindSliceMilliseconds : std::min(ms, BlindSliceMilliseconds);
+      pollfd fds[2];
+      nfds_t count = 0;
+      if (watch.Descriptor() >= 0) fds[count++] = {watch.Descriptor(), POLLIN, 0};
+      const nfds_t outputSlot = count;
+      if (outputOpen) fds[count++] = {master.Get(), POLLIN, 0};
+      if (gate.Wait(fds, count, ms) <= 0) continue;  // time-out or a signal: look again
+      if (outputOpen && (fds[outputSlot].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        outputOpen = ReadAvailable(master.Get(), sink);
+      if (outputSlot > 0 && fds[0].revents != 0) watch.Acknowledge();
     }
-    if (outputOpen)
-      outputOpen = PumpOutput(master.Get(), slice, sink);
-    else
-      Pause(slice);
   }
 
   // The child's group goes with it: on the time limit everything in it, after

@@ -25,6 +25,8 @@
 // The location is the fault address as two decimal numbers joined by ":"
 // (the address divided by 65536, and its remainder), the way the board's
 // logs show a program address; `address` and `detail` hold it in full.
+#include <signal.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -78,6 +80,10 @@ bool TerminationRequested();
 // At a polling point: ends the run through the chain (reason Signal, exit
 // code 255) when a termination signal is waiting; otherwise returns.
 void CheckTermination();
+// Adds the termination signals to a set: a waiting loop blocks them and
+// unblocks them only inside its wait (ppoll), so none slips in between its
+// look at TerminationRequested and the wait.
+void AddTerminationSignals(sigset_t& set);
 
 // The error code the DOS runtime gives a crash signal (see above).
 int CrashErrorCode(int signal, int signalCode);
