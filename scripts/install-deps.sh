@@ -4,8 +4,8 @@
 set -euo pipefail
 # Build and tests (clang with its libFuzzer runtime for fuzz/); then the Linux
 # tools behind the front-ends in tools/.
-packages=(cmake g++ make libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev
-  strace zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
+packages=(cmake g++ make libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace
+  zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
