@@ -139,7 +139,9 @@ bool Reap(pid_t pid, int& status) {
   return true;
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
+// In the child between vfork and exec. It runs in the program's memory on
+// its own stack while the program waits: only system calls, nothing that
+// touches the program's data (no allocation, no locks, no globals).
 [[noreturn]] void BecomeChild(const char* path, char* const* argv, int input, int output, int report, pid_t parent) {
   ::setsid();
   // A program killed outright (SIGKILL) runs no exit chain: its child is
@@ -164,6 +166,22 @@ bool Reap(pid_t pid, int& status) {
   ssize_t ignored = ::write(report, &err, sizeof err);
   (void)ignored;
   ::_exit(127);
+}
+
+// Starts the child with vfork: the program's memory is shared, not copied,
+// until the child execs or exits, which saves copying the page tables for
+// every child. Every signal stays blocked meanwhile, so no handler of the
+// program can run in the child before it has put the defaults back.
+pid_t StartChild(const char* path, char* const* argv, int input, int output, int report, pid_t parent) {
+  sigset_t all, saved;
+  sigfillset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, &saved);
+  const pid_t pid = ::vfork();
+  if (pid == 0) BecomeChild(path, argv, input, output, report, parent);
+  const int err = errno;
+  ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+  errno = err;
+  return pid;
 }
 
 }  // namespace
@@ -245,7 +263,7 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
   }
   Descriptor reportRead(reportFds[0]), reportWrite(reportFds[1]);
 
-  // Everything the child needs is built before the fork.
+  // Everything the child needs is built before it starts.
   std::vector<std::string> argvText;
   argvText.reserve(args.size() + 1);
   argvText.push_back(hostPath);
@@ -256,8 +274,7 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
 
   const auto started = SteadyClock::now();
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid == 0) BecomeChild(hostPath.c_str(), argv.data(), input.Get(), slave.Get(), reportWrite.Get(), parent);
+  const pid_t pid = StartChild(hostPath.c_str(), argv.data(), input.Get(), slave.Get(), reportWrite.Get(), parent);
   if (pid < 0) {
     outcome.startError = StartErrorFromErrno(errno);
     return outcome;
