@@ -106,30 +106,27 @@ bool ReadAvailable(int master, const ChildOutputSink& sink) {
   }
 }
 
-// Blocks the termination signals while it lives; Wait unblocks them only
-// inside the poll.
-class TerminationGate {
- public:
-  TerminationGate() {
-    sigset_t block;
-    sigemptyset(&block);
-    AddTerminationSignals(block);
-    ::sigprocmask(SIG_BLOCK, &block, &open_);
+// poll that a termination signal always cuts short: the termination signals
+// stay blocked from the look at TerminationRequested until ppoll opens them,
+// so none can slip in between and leave the wait to run on. ms < 0 waits
+// for an event. Returns what ppoll returns, or -1 with terminating set when a
+// termination is waiting.
+int PollUnlessTerminating(pollfd* fds, nfds_t count, int ms, bool& terminating) {
+  sigset_t block, open;
+  sigemptyset(&block);
+  AddTerminationSignals(block);
+  ::sigprocmask(SIG_BLOCK, &block, &open);
+  terminating = TerminationRequested();
+  int ready = -1;
+  if (!terminating) {
+    const timespec limit{ms / 1000, (ms % 1000) * 1000000L};
+    ready = ::ppoll(fds, count, ms < 0 ? nullptr : &limit, &open);
   }
-  ~TerminationGate() { ::sigprocmask(SIG_SETMASK, &open_, nullptr); }
-  TerminationGate(const TerminationGate&) = delete;
-  TerminationGate& operator=(const TerminationGate&) = delete;
-
-  // poll, open to termination signals for its length; ms < 0 waits for an
-  // event. Returns what ppoll returns.
-  int Wait(pollfd* fds, nfds_t count, int ms) const {
-    timespec limit{ms / 1000, (ms % 1000) * 1000000L};
-    return ::ppoll(fds, count, ms < 0 ? nullptr : &limit, &open_);
-  }
-
- private:
-  sigset_t open_;
-};
+  const int err = errno;
+  ::sigprocmask(SIG_SETMASK, &open, nullptr);
+  errno = err;
+  return ready;
+}
 
 // False when the child's end cannot be learned (someone else reaped it).
 bool Reap(pid_t pid, int& status) {
@@ -303,7 +300,6 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
   {
     // One poll waits for output, for the child's end and for the time limit.
     ChildEndWatch watch(pid);
-    const TerminationGate gate;
     for (;;) {
       if (watch.Ended()) break;
       // The program is asked to end: the child goes first, then the caller
@@ -323,7 +319,10 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
       if (watch.Descriptor() >= 0) fds[count++] = {watch.Descriptor(), POLLIN, 0};
       const nfds_t outputSlot = count;
       if (outputOpen) fds[count++] = {master.Get(), POLLIN, 0};
-      if (gate.Wait(fds, count, ms) <= 0) continue;  // time-out or a signal: look again
+      bool terminating = false;
+      const int ready = PollUnlessTerminating(fds, count, ms, terminating);
+      if (terminating) break;
+      if (ready <= 0) continue;  // time-out or a signal: look again
       if (outputOpen && (fds[outputSlot].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
         outputOpen = ReadAvailable(master.Get(), sink);
       if (outputSlot > 0 && fds[0].revents != 0) watch.Acknowledge();

@@ -80,9 +80,9 @@ bool TerminationRequested();
 // At a polling point: ends the run through the chain (reason Signal, exit
 // code 255) when a termination signal is waiting; otherwise returns.
 void CheckTermination();
-// Adds the termination signals to a set: a waiting loop blocks them and
-// unblocks them only inside its wait (ppoll), so none slips in between its
-// look at TerminationRequested and the wait.
+// Adds the termination signals to a set: a wait blocks them from its look
+// at TerminationRequested until its ppoll opens them, so none slips in
+// between.
 void AddTerminationSignals(sigset_t& set);
 
 // The error code the DOS runtime gives a crash signal (see above).
