@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/child_end_watch.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 #include "platform/exit_path.h"
@@ -37,8 +38,9 @@ constexpr uint16_t ExecInvalidFormat = 11;
 // What is left in the pseudo-terminal after the child ended is read for at
 // most this long: a process that escaped the child's group may hold it open.
 constexpr int DrainMilliseconds = 2000;
-// How often the runner looks at the child while its output is quiet.
-constexpr int WaitSliceMilliseconds = 100;
+// How often the runner looks at the child when nothing can tell it of the
+// child's end (no descriptor was left for that).
+constexpr int BlindSliceMilliseconds = 100;
 
 // One descriptor, closed when it goes out of scope.
 class Descriptor {
@@ -104,28 +106,26 @@ bool ReadAvailable(int master, const ChildOutputSink& sink) {
   }
 }
 
-// Waits up to ms for output and reads it; false once the output has ended.
-bool PumpOutput(int master, int ms, const ChildOutputSink& sink) {
-  pollfd pfd{master, POLLIN, 0};
-  const int ready = ::poll(&pfd, 1, ms);
-  if (ready <= 0) return true;  // quiet, or interrupted: look again later
-  if ((pfd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return true;
-  return ReadAvailable(master, sink);
-}
-
-void Pause(int ms) {
-  if (ms > 0) ::poll(nullptr, 0, ms);
-}
-
-// True when the child has ended; it stays a zombie, so its process group
-// cannot be reused before it is reaped.
-bool ChildEnded(pid_t pid) {
-  siginfo_t info{};
-  for (;;) {
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
-      return info.si_pid == pid;
-    if (errno != EINTR) return true;  // nothing left to wait for
+// poll that a termination signal always cuts short: the termination signals
+// stay blocked from the look at TerminationRequested until ppoll opens them,
+// so none can slip in between and leave the wait to run on. ms < 0 waits
+// for an event. Returns what ppoll returns, or -1 with terminating set when a
+// termination is waiting.
+int PollUnlessTerminating(pollfd* fds, nfds_t count, int ms, bool& terminating) {
+  sigset_t block, open;
+  sigemptyset(&block);
+  AddTerminationSignals(block);
+  ::sigprocmask(SIG_BLOCK, &block, &open);
+  terminating = TerminationRequested();
+  int ready = -1;
+  if (!terminating) {
+    const timespec limit{ms / 1000, (ms % 1000) * 1000000L};
+    ready = ::ppoll(fds, count, ms < 0 ? nullptr : &limit, &open);
   }
+  const int err = errno;
+  ::sigprocmask(SIG_SETMASK, &open, nullptr);
+  errno = err;
+  return ready;
 }
 
 // False when the child's end cannot be learned (someone else reaped it).
@@ -136,7 +136,9 @@ bool Reap(pid_t pid, int& status) {
   return true;
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
+// In the child between vfork and exec. It runs in the program's memory on
+// its own stack while the program waits: only system calls, nothing that
+// touches the program's data (no allocation, no locks, no globals).
 [[noreturn]] void BecomeChild(const char* path, char* const* argv, int input, int output, int report, pid_t parent) {
   ::setsid();
   // A program killed outright (SIGKILL) runs no exit chain: its child is
@@ -161,6 +163,22 @@ bool Reap(pid_t pid, int& status) {
   ssize_t ignored = ::write(report, &err, sizeof err);
   (void)ignored;
   ::_exit(127);
+}
+
+// Starts the child with vfork: the program's memory is shared, not copied,
+// until the child execs or exits, which saves copying the page tables for
+// every child. Every signal stays blocked meanwhile, so no handler of the
+// program can run in the child before it has put the defaults back.
+pid_t StartChild(const char* path, char* const* argv, int input, int output, int report, pid_t parent) {
+  sigset_t all, saved;
+  sigfillset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, &saved);
+  const pid_t pid = ::vfork();
+  if (pid == 0) BecomeChild(path, argv, input, output, report, parent);
+  const int err = errno;
+  ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+  errno = err;
+  return pid;
 }
 
 }  // namespace
@@ -242,7 +260,7 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
   }
   Descriptor reportRead(reportFds[0]), reportWrite(reportFds[1]);
 
-  // Everything the child needs is built before the fork.
+  // Everything the child needs is built before it starts.
   std::vector<std::string> argvText;
   argvText.reserve(args.size() + 1);
   argvText.push_back(hostPath);
@@ -253,8 +271,7 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
 
   const auto started = SteadyClock::now();
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid == 0) BecomeChild(hostPath.c_str(), argv.data(), input.Get(), slave.Get(), reportWrite.Get(), parent);
+  const pid_t pid = StartChild(hostPath.c_str(), argv.data(), input.Get(), slave.Get(), reportWrite.Get(), parent);
   if (pid < 0) {
     outcome.startError = StartErrorFromErrno(errno);
     return outcome;
@@ -280,24 +297,36 @@ ChildOutcome RunChild(const std::string& hostPath, const std::vector<std::string
   const bool limited = timeLimitSeconds > 0;
   const auto deadline = started + std::chrono::seconds(limited ? timeLimitSeconds : 0);
   bool outputOpen = true;
-  for (;;) {
-    if (ChildEnded(pid)) break;
-    // The program is asked to end: the child goes first, then the caller
-    // acts on the request.
-    if (TerminationRequested()) break;
-    int slice = WaitSliceMilliseconds;
-    if (limited) {
-      const int left = MillisecondsUntil(deadline);
-      if (left <= 0) {
-        outcome.timedOut = true;
-        break;
+  {
+    // One poll waits for output, for the child's end and for the time limit.
+    ChildEndWatch watch(pid);
+    for (;;) {
+      if (watch.Ended()) break;
+      // The program is asked to end: the child goes first, then the caller
+      // acts on the request.
+      if (TerminationRequested()) break;
+      int ms = -1;
+      if (limited) {
+        ms = MillisecondsUntil(deadline);
+        if (ms <= 0) {
+          outcome.timedOut = true;
+          break;
+        }
       }
-      slice = std::min(slice, left);
+      if (watch.Descriptor() < 0) ms = ms < 0 ? BlindSliceMilliseconds : std::min(ms, BlindSliceMilliseconds);
+      pollfd fds[2];
+      nfds_t count = 0;
+      if (watch.Descriptor() >= 0) fds[count++] = {watch.Descriptor(), POLLIN, 0};
+      const nfds_t outputSlot = count;
+      if (outputOpen) fds[count++] = {master.Get(), POLLIN, 0};
+      bool terminating = false;
+      const int ready = PollUnlessTerminating(fds, count, ms, terminating);
+      if (terminating) break;
+      if (ready <= 0) continue;  // time-out or a signal: look again
+      if (outputOpen && (fds[outputSlot].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        outputOpen = ReadAvailable(master.Get(), sink);
+      if (outputSlot > 0 && fds[0].revents != 0) watch.Acknowledge();
     }
-    if (outputOpen)
-      outputOpen = PumpOutput(master.Get(), slice, sink);
-    else
-      Pause(slice);
   }
 
   // The child's group goes with it: on the time limit everything in it, after

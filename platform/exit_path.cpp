@@ -284,6 +284,10 @@ void DeferTerminationSignals(int graceSeconds) {
 
 bool TerminationRequested() { return pendingSignal != 0; }
 
+void AddTerminationSignals(sigset_t& set) {
+  for (int sig : TerminationSignals) sigaddset(&set, sig);
+}
+
 void CheckTermination() {
   if (pendingSignal == 0 || state.running) return;
   ::alarm(0);

@@ -25,6 +25,8 @@
 // The location is the fault address as two decimal numbers joined by ":"
 // (the address divided by 65536, and its remainder), the way the board's
 // logs show a program address; `address` and `detail` hold it in full.
+#include <signal.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -84,6 +86,10 @@ bool TerminationRequested();
 // At a polling point: ends the run through the chain (reason Signal, exit
 // code 255) when a termination signal is waiting; otherwise returns.
 void CheckTermination();
+// Adds the termination signals to a set: a wait blocks them from its look
+// at TerminationRequested until its ppoll opens them, so none slips in
+// between.
+void AddTerminationSignals(sigset_t& set);
 
 // The error code the DOS runtime gives a crash signal (see above).
 int CrashErrorCode(int signal, int signalCode);

@@ -4,7 +4,7 @@
 set -euo pipefail
 # Build and tests (clang with its libFuzzer runtime for fuzz/); then the Linux
 # tools behind the front-ends in tools/.
-packages=(cmake g++ make libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev
+packages=(cmake g++ make libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace
   zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
 # strace ends a program at a chosen system call: the crash tests of the
 # database rebuild.

@@ -141,6 +141,33 @@ TEST_F(RunProgramTest, TheChildInheritsNoOpenFiles) {
   EXPECT_EQ(RowStart(11, 7), "CLOSED ");
 }
 
+TEST_F(RunProgramTest, TheChildStartsWithDefaultSignalsInASessionOfItsOwn) {
+  // The program ignores, catches and blocks signals of its own; none of that
+  // may reach the child, which leads a session and process group of its own.
+  struct sigaction ignore {}, catcher {}, oldInt {}, oldUsr1 {};
+  ignore.sa_handler = SIG_IGN;
+  catcher.sa_handler = [](int) {};
+  ::sigaction(SIGINT, &ignore, &oldInt);
+  ::sigaction(SIGUSR1, &catcher, &oldUsr1);
+  sigset_t block, oldMask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGUSR2);
+  ::sigprocmask(SIG_BLOCK, &block, &oldMask);
+  Script("bin/SIGS.EXE",
+         // Builtins only: the shell blocks signals around starting a command.
+         "while read -r key value; do case $key in SigBlk:|SigIgn:) echo \"$key $value\";; esac; done "
+         "< /proc/$$/status > '" + Host("signals.txt") + "'\n"
+         "read -r pid comm state ppid pgrp session rest < /proc/$$/stat\n"
+         "[ \"$pgrp\" = $$ ] && [ \"$session\" = $$ ] && echo LEADER > '" + Host("session.txt") + "'\n");
+  exec::RunProgram("SIGS.EXE", "");
+  ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+  ::sigaction(SIGUSR1, &oldUsr1, nullptr);
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  EXPECT_EQ(exec::LastExitStatus(), 0);
+  EXPECT_EQ(ReadFile("signals.txt"), "SigBlk: 0000000000000000\nSigIgn: 0000000000000000\n");
+  EXPECT_EQ(ReadFile("session.txt"), "LEADER\n");
+}
+
 TEST_F(RunProgramTest, AChildEndedByASignalFails) {
   Script("bin/CRASH.EXE", "kill -SEGV $$\nexit 0\n");
   exec::RunProgram("CRASH.EXE", "");
