@@ -1,6 +1,7 @@
 #include "isam/btree.h"
 #include "isam/btree_page_ops.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/isam_status.h"
 #include "isam/journal.h"
 #include "isam/operation_frame.h"

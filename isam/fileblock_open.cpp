@@ -4,6 +4,7 @@
 
 #include "isam/dialog_file.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 #include "isam/fileblock_headers.h"
 #include "isam/fileblock_sync.h"

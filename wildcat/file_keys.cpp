@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "isam/file_format.h"
 #include "isam/key_encoding.h"
 
 namespace wildcat {
