@@ -73,7 +73,8 @@ constexpr size_t FreeCountAt = 4;
 constexpr size_t UsedAt = 8;
 constexpr size_t SlotLengthAt = 12;  // bytes per data slot, or per index page
 
-// Data header.
+// Data header: slot 0 of the data file.
+constexpr int64_t DataHeaderAt = 0;
 constexpr size_t KeyCountAt = 16;        // a longint, of which the low byte counts
 constexpr size_t ModifiedMarkerAt = 20;  // 1 while a change is in progress
 constexpr size_t DataHeaderBytes = 21;

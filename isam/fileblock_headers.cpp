@@ -81,7 +81,7 @@ uint16_t WriteIndexHeader(FileBlock& fb, int i) {
 uint16_t WriteDataHeader(FileBlock& fb) {
   std::array<uint8_t, DataHeaderBytes> bytes{};
   EncodeDataHeader(fb.desc[0], fb.keyCount, bytes);
-  if (uint16_t st = fb.data.WriteAt(0, bytes); st != IsamOk) return st;
+  if (uint16_t st = fb.data.WriteAt(DataHeaderAt, bytes); st != IsamOk) return st;
   fb.desc[0].headerDirty = false;
   fb.desc[0].changedInLock = true;
   return IsamOk;
@@ -89,7 +89,7 @@ uint16_t WriteDataHeader(FileBlock& fb) {
 
 uint16_t ReadDataHeader(FileBlock& fb) {
   std::array<uint8_t, DataHeaderBytes> bytes{};
-  if (uint16_t st = fb.data.ReadAt(0, bytes); st != IsamOk) return st;
+  if (uint16_t st = fb.data.ReadAt(DataHeaderAt, bytes); st != IsamOk) return st;
   FileDescriptor d = fb.desc[0];
   uint8_t keyCount = 0;
   bool marker = false;

@@ -21,7 +21,7 @@ uint16_t FileBlockReader::Open(std::string_view name) {
   if (uint16_t st = data_.Open(true); st != IsamOk) return st;
   if (uint16_t st = data_.Size(dataSize_); st != IsamOk) return st;
   std::array<uint8_t, DataHeaderBytes> header{};
-  if (uint16_t st = data_.ReadAt(0, header); st != IsamOk) return st;
+  if (uint16_t st = data_.ReadAt(DataHeaderAt, header); st != IsamOk) return st;
   FileDescriptor data;
   uint8_t keyCount = 0;
   if (uint16_t st = DecodeDataHeader(header, data, keyCount, marker_); st != IsamOk) return st;

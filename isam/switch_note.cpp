@@ -31,7 +31,8 @@ std::vector<uint8_t> EncodeSwitchNote(int32_t ref, std::span<const uint8_t> imag
   platform::PutU16(note, SwitchNoteLengthAt, static_cast<uint16_t>(image.size()));
   std::copy(image.begin(), image.end(), note.begin() + NoteLead);
   const size_t summed = note.size() - NoteTail;
-  platform::PutU32(note, summed, CheckSum(std::span<const uint8_t>(note).subspan(SummedFrom, summed - SummedFrom)));
+  const auto sumOf = std::span<const uint8_t>(note).subspan(SummedFrom, summed - SummedFrom);
+  platform::PutU32(note, summed, CheckSum(sumOf));
   return note;
 }
 
@@ -40,11 +41,11 @@ bool ReadSwitchNote(IsamFile& dialog, int64_t pos, int64_t size, int32_t slotLen
   if (slotLength <= 0 || size - pos != expected) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(expected));
   if (dialog.ReadAt(pos, bytes) != IsamOk) return false;
-  if (platform::GetU16(bytes, 0) != NodeAreaMarker || platform::GetU16(bytes, SwitchNoteLengthAt) != slotLength) return false;
+  if (platform::GetU16(bytes, 0) != NodeAreaMarker) return false;
+  if (platform::GetU16(bytes, SwitchNoteLengthAt) != slotLength) return false;
   const size_t summed = bytes.size() - NoteTail;
-  if (platform::GetU32(bytes, summed) != CheckSum(std::span<const uint8_t>(bytes).subspan(SummedFrom, summed - SummedFrom))) {
-    return false;
-  }
+  const auto sumOf = std::span<const uint8_t>(bytes).subspan(SummedFrom, summed - SummedFrom);
+  if (platform::GetU32(bytes, summed) != CheckSum(sumOf)) return false;
   note.ref = platform::GetI32(bytes, SwitchNoteRefAt);
   note.image.assign(bytes.begin() + NoteLead, bytes.begin() + static_cast<ptrdiff_t>(summed));
   return true;

@@ -44,7 +44,8 @@ uint16_t ReadPiece(FileBlock& fb, const SlotLayout& layout, int32_t n, bool firs
   count = platform::GetU16(slot, layout.CountAt());
   next = platform::GetI32(slot, layout.NextAt());
   size_t capacity = first ? layout.FirstCapacity() : layout.ContinuationCapacity();
-  if ((checkCount && count > capacity) || (!first && slot[ContinuationMarkerAt] != ContinuationMarker)) return IsamStructureDamaged;
+  if (checkCount && count > capacity) return IsamStructureDamaged;
+  if (!first && slot[ContinuationMarkerAt] != ContinuationMarker) return IsamStructureDamaged;
   if (next < 0 || next > fb.desc[0].used) return IsamStructureDamaged;
   return IsamOk;
 }

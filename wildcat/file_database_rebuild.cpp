@@ -207,7 +207,8 @@ uint16_t MarkOldDataFile(const std::string& dataName) {
   platform::DosFile file;
   if (uint16_t rc = file.Open(dataName, platform::OpenMode::ReadWrite); rc != platform::DosOk) return rc;
   static constexpr uint8_t Marked = 1;
-  if (uint16_t rc = file.WriteAt(static_cast<int64_t>(isam::ModifiedMarkerAt), &Marked, 1); rc != platform::DosOk) return rc;
+  const int64_t markerAt = static_cast<int64_t>(isam::ModifiedMarkerAt);
+  if (uint16_t rc = file.WriteAt(markerAt, &Marked, 1); rc != platform::DosOk) return rc;
   if (uint16_t rc = file.Commit(); rc != platform::DosOk) return rc;
   return file.Close();
 }
