@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "isam/btree.h"
+#include "isam/btree_invariants.h"
 #include "isam/btree_page_ops.h"
 #include "isam/engine.h"
 #include "isam/file_format.h"
@@ -48,6 +49,7 @@ uint16_t Redistribute(Tree& t, int32_t aNo, int32_t parentNo, int s, int h, cons
   const size_t total = static_cast<size_t>(MaxEntries) + b->page.m + 1;  // entries of a and b, and e
   const size_t keepA = (total + 1) / 2;
   const size_t keepB = total / 2;
+  assert(CountOfSharedPage(keepA) && CountOfSharedPage(keepB));
   std::vector<IndexEntry> seq;
   IndexEntry sep = c->page.e[sepPos];
   if (right) {
@@ -93,6 +95,7 @@ uint16_t Split(Tree& t, int32_t aNo, int h, const IndexEntry& e, IndexEntry& up)
   b->page.firstChild = up.child;
   Fill(b->page, seq, MinEntries + 1, MinEntries);
   up.child = b->pageNo;
+  assert(PageInRange(up.child, t.Desc().used));
   a->dirty = b->dirty = true;
   return IsamOk;
 }
@@ -112,6 +115,9 @@ uint16_t InsertBelow(Tree& t, int32_t pageNo, int32_t parentNo, int s, int depth
   Probe probe = Bisect(node->page, x.Key(), x.ref, t.Desc().duplicates);
   if (probe.equal) return IsamDuplicateKey;
   const int h = probe.h;
+  assert(h >= 0 && h <= node->page.m);
+  // Below a leaf's gap the key itself comes back to go in here.
+  [[maybe_unused]] const bool keyItself = node->page.Child(h) == 0;
   IndexEntry e;
   if (uint16_t st = InsertBelow(t, node->page.Child(h), pageNo, h, depth + 1, x, handUp, e); st != IsamOk || !handUp) {
     return st;
@@ -123,6 +129,8 @@ uint16_t InsertBelow(Tree& t, int32_t pageNo, int32_t parentNo, int s, int depth
     for (int k = a.m; k > h; --k) a.e[k + 1] = a.e[k];
     a.e[h + 1] = e;
     ++a.m;
+    assert(CountWithinPage(a));
+    assert(!keyItself || InOrderAround(a, h + 1, t.Desc().duplicates));
     node->dirty = true;
     handUp = false;
     return IsamOk;
@@ -158,6 +166,7 @@ uint16_t Insert(FileBlock& fb, int index, int32_t ref, std::string_view key) {
   root->page.m = 1;
   root->page.firstChild = d.root;
   root->page.e[1] = up;
+  assert(PageInRange(root->pageNo, d.used) && ChildInRange(d.root, d.used) && ChildInRange(up.child, d.used));
   root->dirty = true;
   if (uint16_t st = BeforeHeaderChange(fb, index); st != IsamOk) return st;
   d.root = root->pageNo;

@@ -1,4 +1,5 @@
 #include "isam/btree.h"
+#include "isam/btree_invariants.h"
 #include "isam/btree_page_ops.h"
 #include "isam/engine.h"
 #include "isam/file_format.h"
@@ -35,6 +36,7 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
   IndexPage& B = b->page;
   IndexPage& C = c->page;
   const int na = A.m;  // 30 in a sound tree
+  assert(na <= ShortPage);
   a->dirty = b->dirty = c->dirty = true;
   CachedPage* emptied = nullptr;
 
@@ -52,11 +54,13 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
       for (int j = 1; j <= mb - k; ++j) B.e[j] = B.e[j + k];
       B.m = static_cast<uint16_t>(mb - k);
       A.m = static_cast<uint16_t>(na + k);
+      assert(CountWithinPage(A) && CountWithinPage(B));
       shortPage = false;
       return IsamOk;
     }
     for (int j = 1; j <= mb; ++j) A.e[na + 1 + j] = B.e[j];
     A.m = static_cast<uint16_t>(na + 1 + mb);
+    assert(CountWithinPage(A));
     RemoveEntry(C, s + 1);
     emptied = b;
   } else {
@@ -74,6 +78,7 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
       C.e[s] = sep;
       B.m = static_cast<uint16_t>(mb - 1);
       A.m = static_cast<uint16_t>(na + k);
+      assert(CountWithinPage(A) && CountWithinPage(B));
       shortPage = false;
       return IsamOk;
     }
@@ -81,6 +86,7 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
     B.e[mb].child = A.firstChild;
     for (int j = 1; j <= na; ++j) B.e[mb + j] = A.e[j];
     B.m = static_cast<uint16_t>(mb + na);
+    assert(CountWithinPage(B));
     RemoveEntry(C, s);
     emptied = a;
   }
@@ -154,6 +160,7 @@ uint16_t Remove(FileBlock& fb, int index, int32_t ref, std::string_view key) {
   if (root->page.m > 0) return IsamOk;
   // An empty root gives way to its only child (none: the tree is empty).
   const int32_t newRoot = root->page.firstChild;
+  assert(ChildInRange(newRoot, d.used));
   if (uint16_t st = t.cache.Free(*root); st != IsamOk) return st;
   if (uint16_t st = BeforeHeaderChange(fb, index); st != IsamOk) return st;
   d.root = newRoot;
