@@ -25,6 +25,9 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
   CachedPage* c = nullptr;
   if (uint16_t st = t.Get(cNo, c); st != IsamOk) return st;
   const int mc = c->page.m;
+  // A parent without entries (only a damaged index has one) has no sibling
+  // to share with.
+  if (mc < 1) return IsamStructureDamaged;
   const bool right = s < mc;
   const int32_t bNo = c->page.Child(right ? s + 1 : s - 1);
   CachedPage* b = nullptr;

@@ -308,6 +308,17 @@ TEST_F(DamagedIndex, ChildLoopingBackToTheRoot) {
   Expect(IsamStructureDamaged);
 }
 
+// A root without entries over a leaf: removing from the leaf leaves it
+// short, and the root has no sibling to offer.
+TEST_F(DamagedIndex, RootWithoutEntries) {
+  Build();
+  Patch("TREE.IX", PageAt(root_), {0, 0});
+  FileBlock* fb = OpenFileBlock(name_, false, false, false, false);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(RemoveKey(fb, 1, 5, K(5)), IsamStructureDamaged);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+}
+
 TEST_F(DamagedIndex, TruncatedIndexFile) {
   Build();
   std::filesystem::resize_file(Host("TREE.IX"), static_cast<uintmax_t>(PageAt(left_) + 10));
