@@ -36,6 +36,8 @@ uint16_t Redistribute(Tree& t, int32_t aNo, int32_t parentNo, int s, int h, cons
   done = false;
   CachedPage* c = nullptr;
   if (uint16_t st = t.Get(parentNo, c); st != IsamOk) return st;
+  // A parent without entries (only a damaged index has one) has no sibling.
+  if (c->page.m < 1) return IsamStructureDamaged;
   const bool right = s < c->page.m;
   const int sepPos = right ? s + 1 : s;
   const int32_t bNo = c->page.Child(right ? s + 1 : s - 1);

@@ -319,6 +319,26 @@ TEST_F(DamagedIndex, RootWithoutEntries) {
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);
 }
 
+// The same root over a full leaf: the key that does not fit finds no
+// sibling to share with either.
+TEST_F(DamagedIndex, RootWithoutEntriesOverAFullLeaf) {
+  TwoPagesOf31();
+  root_ = fb_->desc[1].root;
+  ASSERT_EQ(CloseFileBlock(fb_), IsamOk);
+  fb_ = nullptr;
+  Patch("TREE.IX", PageAt(root_), {0, 0});
+  FileBlock* fb = OpenFileBlock(name_, false, false, false, false);
+  ASSERT_NE(fb, nullptr);
+  int v = 1;
+  for (int added = 0; added < 31; ++v) {
+    if (v % 10 == 0) continue;
+    ASSERT_EQ(InsertKey(fb, 1, v, K(v)), IsamOk) << v;
+    ++added;
+  }
+  EXPECT_EQ(InsertKey(fb, 1, v, K(v)), IsamStructureDamaged);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+}
+
 TEST_F(DamagedIndex, TruncatedIndexFile) {
   Build();
   std::filesystem::resize_file(Host("TREE.IX"), static_cast<uintmax_t>(PageAt(left_) + 10));
