@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "isam/file_format.h"
 #include "isam/key_encoding.h"
 
 namespace wildcat {
