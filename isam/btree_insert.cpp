@@ -1,8 +1,10 @@
 #include <vector>
 
 #include "isam/btree.h"
+#include "isam/btree_invariants.h"
 #include "isam/btree_page_ops.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/isam_status.h"
 #include "isam/journal.h"
 #include "isam/operation_frame.h"
@@ -34,6 +36,8 @@ uint16_t Redistribute(Tree& t, int32_t aNo, int32_t parentNo, int s, int h, cons
   done = false;
   CachedPage* c = nullptr;
   if (uint16_t st = t.Get(parentNo, c); st != IsamOk) return st;
+  // A parent without entries (only a damaged index has one) has no sibling.
+  if (c->page.m < 1) return IsamStructureDamaged;
   const bool right = s < c->page.m;
   const int sepPos = right ? s + 1 : s;
   const int32_t bNo = c->page.Child(right ? s + 1 : s - 1);
@@ -47,6 +51,7 @@ uint16_t Redistribute(Tree& t, int32_t aNo, int32_t parentNo, int s, int h, cons
   const size_t total = static_cast<size_t>(MaxEntries) + b->page.m + 1;  // entries of a and b, and e
   const size_t keepA = (total + 1) / 2;
   const size_t keepB = total / 2;
+  assert(CountOfSharedPage(keepA) && CountOfSharedPage(keepB));
   std::vector<IndexEntry> seq;
   IndexEntry sep = c->page.e[sepPos];
   if (right) {
@@ -92,6 +97,7 @@ uint16_t Split(Tree& t, int32_t aNo, int h, const IndexEntry& e, IndexEntry& up)
   b->page.firstChild = up.child;
   Fill(b->page, seq, MinEntries + 1, MinEntries);
   up.child = b->pageNo;
+  assert(PageInRange(up.child, t.Desc().used));
   a->dirty = b->dirty = true;
   return IsamOk;
 }
@@ -111,6 +117,9 @@ uint16_t InsertBelow(Tree& t, int32_t pageNo, int32_t parentNo, int s, int depth
   Probe probe = Bisect(node->page, x.Key(), x.ref, t.Desc().duplicates);
   if (probe.equal) return IsamDuplicateKey;
   const int h = probe.h;
+  assert(h >= 0 && h <= node->page.m);
+  // Below a leaf's gap the key itself comes back to go in here.
+  [[maybe_unused]] const bool keyItself = node->page.Child(h) == 0;
   IndexEntry e;
   if (uint16_t st = InsertBelow(t, node->page.Child(h), pageNo, h, depth + 1, x, handUp, e); st != IsamOk || !handUp) {
     return st;
@@ -122,6 +131,8 @@ uint16_t InsertBelow(Tree& t, int32_t pageNo, int32_t parentNo, int s, int depth
     for (int k = a.m; k > h; --k) a.e[k + 1] = a.e[k];
     a.e[h + 1] = e;
     ++a.m;
+    assert(CountWithinPage(a));
+    assert(!keyItself || InOrderAround(a, h + 1, t.Desc().duplicates));
     node->dirty = true;
     handUp = false;
     return IsamOk;
@@ -157,6 +168,7 @@ uint16_t Insert(FileBlock& fb, int index, int32_t ref, std::string_view key) {
   root->page.m = 1;
   root->page.firstChild = d.root;
   root->page.e[1] = up;
+  assert(PageInRange(root->pageNo, d.used) && ChildInRange(d.root, d.used) && ChildInRange(up.child, d.used));
   root->dirty = true;
   if (uint16_t st = BeforeHeaderChange(fb, index); st != IsamOk) return st;
   d.root = root->pageNo;

@@ -1,6 +1,8 @@
 #include "isam/btree.h"
+#include "isam/btree_invariants.h"
 #include "isam/btree_page_ops.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/isam_status.h"
 #include "isam/journal.h"
 #include "isam/operation_frame.h"
@@ -23,6 +25,9 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
   CachedPage* c = nullptr;
   if (uint16_t st = t.Get(cNo, c); st != IsamOk) return st;
   const int mc = c->page.m;
+  // A parent without entries (only a damaged index has one) has no sibling
+  // to share with.
+  if (mc < 1) return IsamStructureDamaged;
   const bool right = s < mc;
   const int32_t bNo = c->page.Child(right ? s + 1 : s - 1);
   CachedPage* b = nullptr;
@@ -34,6 +39,7 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
   IndexPage& B = b->page;
   IndexPage& C = c->page;
   const int na = A.m;  // 30 in a sound tree
+  assert(na <= ShortPage);
   a->dirty = b->dirty = c->dirty = true;
   CachedPage* emptied = nullptr;
 
@@ -51,11 +57,13 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
       for (int j = 1; j <= mb - k; ++j) B.e[j] = B.e[j + k];
       B.m = static_cast<uint16_t>(mb - k);
       A.m = static_cast<uint16_t>(na + k);
+      assert(CountWithinPage(A) && CountWithinPage(B));
       shortPage = false;
       return IsamOk;
     }
     for (int j = 1; j <= mb; ++j) A.e[na + 1 + j] = B.e[j];
     A.m = static_cast<uint16_t>(na + 1 + mb);
+    assert(CountWithinPage(A));
     RemoveEntry(C, s + 1);
     emptied = b;
   } else {
@@ -73,6 +81,7 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
       C.e[s] = sep;
       B.m = static_cast<uint16_t>(mb - 1);
       A.m = static_cast<uint16_t>(na + k);
+      assert(CountWithinPage(A) && CountWithinPage(B));
       shortPage = false;
       return IsamOk;
     }
@@ -80,6 +89,7 @@ uint16_t Underflow(Tree& t, int32_t cNo, int32_t aNo, int s, bool& shortPage) {
     B.e[mb].child = A.firstChild;
     for (int j = 1; j <= na; ++j) B.e[mb + j] = A.e[j];
     B.m = static_cast<uint16_t>(mb + na);
+    assert(CountWithinPage(B));
     RemoveEntry(C, s);
     emptied = a;
   }
@@ -153,6 +163,7 @@ uint16_t Remove(FileBlock& fb, int index, int32_t ref, std::string_view key) {
   if (root->page.m > 0) return IsamOk;
   // An empty root gives way to its only child (none: the tree is empty).
   const int32_t newRoot = root->page.firstChild;
+  assert(ChildInRange(newRoot, d.used));
   if (uint16_t st = t.cache.Free(*root); st != IsamOk) return st;
   if (uint16_t st = BeforeHeaderChange(fb, index); st != IsamOk) return st;
   d.root = newRoot;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/isam_status.h"
 #include "platform/bytes.h"
 
@@ -25,11 +26,11 @@ uint16_t ExamineDialog(FileBlock& fb, DialogContents& contents) {
   int64_t size = 0;
   if (uint16_t st = fb.dialog.Size(size); st != IsamOk) return st;
   contents = DialogContents::Journal;
-  if (size <= 1) {
+  if (size <= JournalStart) {
     contents = DialogContents::Empty;
-  } else if (size >= 3) {
+  } else if (size >= NodeAreaOffset) {
     std::array<uint8_t, 2> marker{};
-    if (uint16_t st = fb.dialog.ReadAt(1, marker); st != IsamOk) return st;
+    if (uint16_t st = fb.dialog.ReadAt(NodeAreaMarkerAt, marker); st != IsamOk) return st;
     if (platform::GetU16(marker, 0) == NodeAreaMarker) {
       // A node area laid out for another number of nodes holds no journal
       // either: it only needs laying out again.
@@ -42,10 +43,11 @@ uint16_t ExamineDialog(FileBlock& fb, DialogContents& contents) {
 
 uint16_t InitialiseNodeArea(FileBlock& fb) {
   const int64_t size = NodeAreaSize(fb.keyCount, TheEngine().maxNodes);
-  std::vector<uint8_t> area(static_cast<size_t>(size - 1), 0xFF);
+  // Everything after the gate: the marker, then every node's slot.
+  std::vector<uint8_t> area(static_cast<size_t>(size - NodeAreaMarkerAt), 0xFF);
   platform::PutU16(area, 0, NodeAreaMarker);
-  if (uint16_t st = fb.dialog.Truncate(1); st != IsamOk) return st;
-  return fb.dialog.WriteAt(1, area);
+  if (uint16_t st = fb.dialog.Truncate(NodeAreaMarkerAt); st != IsamOk) return st;
+  return fb.dialog.WriteAt(NodeAreaMarkerAt, area);
 }
 
 uint16_t ReadOwnSlot(FileBlock& fb, ChangeSet& slot, bool& valid) {
@@ -60,14 +62,14 @@ uint16_t ReadOwnSlot(FileBlock& fb, ChangeSet& slot, bool& valid) {
   if (through <= SingleReadLimit) {
     std::vector<uint8_t> head(static_cast<size_t>(through));
     if (uint16_t st = fb.dialog.ReadAt(0, head); st != IsamOk) return st;
-    valid = platform::GetU16(head, 1) == NodeAreaMarker;
+    valid = platform::GetU16(head, NodeAreaMarkerAt) == NodeAreaMarker;
     std::copy(head.end() - s, head.end(), slot.begin());
     return IsamOk;
   }
-  std::array<uint8_t, 3> head{};
+  std::array<uint8_t, NodeAreaOffset> head{};
   if (uint16_t st = fb.dialog.ReadAt(0, head); st != IsamOk) return st;
   if (uint16_t st = fb.dialog.ReadAt(NodeSlotOffset(fb.keyCount, node), slot); st != IsamOk) return st;
-  valid = platform::GetU16(head, 1) == NodeAreaMarker;
+  valid = platform::GetU16(head, NodeAreaMarkerAt) == NodeAreaMarker;
   return IsamOk;
 }
 
@@ -86,7 +88,7 @@ uint16_t PostChangeSet(FileBlock& fb, const ChangeSet& set) {
     const int count = std::min(perChunk, engine.maxNodes + 1 - first);
     const int64_t offset = NodeSlotOffset(fb.keyCount, first);
     // The first chunk carries the marker in front of it.
-    const int64_t start = first == 0 ? 1 : offset;
+    const int64_t start = first == 0 ? NodeAreaMarkerAt : offset;
     std::vector<uint8_t> chunk(static_cast<size_t>(offset - start + static_cast<int64_t>(count) * s), 0);
     // What the file holds of the chunk (a journal just cut off holds none).
     const int64_t have = std::clamp<int64_t>(size - offset, 0, static_cast<int64_t>(count) * s);

@@ -8,20 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 
 namespace isam {
-
-constexpr uint16_t NodeAreaMarker = 2000;
-constexpr int64_t GateOffset = 0;
-constexpr int64_t NodeAreaOffset = 3;
-
-// S = (n + 1) div 8 + 1 bytes for a fileblock of n keys.
-constexpr int ChangeSlotBytes(int keyCount) { return (keyCount + 1) / 8 + 1; }
-constexpr int64_t NodeSlotOffset(int keyCount, int node) {
-  return NodeAreaOffset + static_cast<int64_t>(node) * ChangeSlotBytes(keyCount);
-}
-constexpr int64_t NodeAreaSize(int keyCount, int maxNodes) { return NodeSlotOffset(keyCount, maxNodes + 1); }
 
 // A change set: S bytes, bit i in byte i div 8 at weight 2^(i mod 8).
 using ChangeSet = std::vector<uint8_t>;

@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/file_format.h"
 #include "isam/index_page.h"
 #include "isam/isam_file.h"
 
 namespace isam {
 
-constexpr int MaxKeys = 100;
-constexpr size_t DataHeaderBytes = 21;
-constexpr size_t IndexHeaderBytes = 26;
 constexpr uint32_t ValidStamp = 0x56544642;  // stamp of an open fileblock
 
 struct PathStep {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "isam/file_format.h"
 #include "isam/fileblock_reader.h"
 #include "isam/isam_status.h"
 #include "isam/journal_check.h"
@@ -127,7 +128,8 @@ class Checker {
     }
     int low = root ? 1 : MinEntries;
     if (page.m < low || page.m > MaxEntries) {
-      Fault(where + " holds " + std::to_string(page.m) + " entries, not " + std::to_string(low) + "..62");
+      Fault(where + " holds " + std::to_string(page.m) + " entries, not " + std::to_string(low) + ".." +
+            std::to_string(MaxEntries));
     }
     const bool leaf = page.firstChild == 0;
     for (int k = 1; k <= page.m; ++k) {

@@ -1,5 +1,6 @@
 #include "isam/fileblock_create.h"
 
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 #include "isam/fileblock_headers.h"
 #include "isam/isam_status.h"

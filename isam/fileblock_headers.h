@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 
 namespace isam {

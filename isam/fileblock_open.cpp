@@ -4,6 +4,7 @@
 
 #include "isam/dialog_file.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 #include "isam/fileblock_headers.h"
 #include "isam/fileblock_sync.h"
@@ -33,7 +34,7 @@ uint16_t OpenDataAndIndex(FileBlock& fb, const FileBlockNames& names) {
   if (uint16_t st = fb.data.Open(fb.readOnly); st != IsamOk) return st;
 
   std::array<uint8_t, DataHeaderBytes> header{};
-  if (uint16_t st = fb.data.ReadAt(0, header); st != IsamOk) return st;
+  if (uint16_t st = fb.data.ReadAt(DataHeaderAt, header); st != IsamOk) return st;
   FileDescriptor data;
   bool marker = false;
   uint8_t keyCount = 0;
@@ -95,7 +96,7 @@ uint16_t OpenDialog(FileBlock& fb, bool needed, DialogOpen& dia) {
   if (fb.readOnly) return IsamDialogFileFailed;
   if (uint16_t c = fb.dialog.Create(); c != IsamOk) return c;
   static constexpr std::array<uint8_t, 1> gate{0};
-  if (uint16_t w = fb.dialog.WriteAt(0, gate); w != IsamOk) return w;
+  if (uint16_t w = fb.dialog.WriteAt(GateOffset, gate); w != IsamOk) return w;
   if (uint16_t c = fb.dialog.Close(); c != IsamOk) return c;
   dia.created = true;
   return fb.dialog.Open(false);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "isam/file_format.h"
 #include "isam/fileblock_headers.h"
 #include "isam/isam_status.h"
 #include "platform/bytes.h"
@@ -20,7 +21,7 @@ uint16_t FileBlockReader::Open(std::string_view name) {
   if (uint16_t st = data_.Open(true); st != IsamOk) return st;
   if (uint16_t st = data_.Size(dataSize_); st != IsamOk) return st;
   std::array<uint8_t, DataHeaderBytes> header{};
-  if (uint16_t st = data_.ReadAt(0, header); st != IsamOk) return st;
+  if (uint16_t st = data_.ReadAt(DataHeaderAt, header); st != IsamOk) return st;
   FileDescriptor data;
   uint8_t keyCount = 0;
   if (uint16_t st = DecodeDataHeader(header, data, keyCount, marker_); st != IsamOk) return st;
@@ -84,9 +85,9 @@ uint16_t FileBlockReader::ReadSlot(int32_t n, std::vector<uint8_t>& bytes) {
 }
 
 uint16_t FileBlockReader::ReadLink(int fileNr, int32_t n, int32_t& link) {
-  std::array<uint8_t, 4> bytes{};
-  uint16_t st = fileNr == 0 ? data_.ReadAt(static_cast<int64_t>(n) * desc_[0].slotLength, bytes)
-                            : index_.ReadAt(desc_[fileNr].base + n * superPageLength_, bytes);
+  std::array<uint8_t, FreeLinkBytes> bytes{};
+  uint16_t st = fileNr == 0 ? data_.ReadAt(static_cast<int64_t>(n) * desc_[0].slotLength + FreeLinkAt, bytes)
+                            : index_.ReadAt(desc_[fileNr].base + n * superPageLength_ + FreeLinkAt, bytes);
   link = platform::GetI32(bytes, 0);
   return st;
 }

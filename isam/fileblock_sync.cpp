@@ -4,6 +4,7 @@
 
 #include "isam/dialog_file.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/fileblock_headers.h"
 #include "isam/isam_status.h"
 #include "isam/journal.h"
@@ -131,7 +132,7 @@ uint16_t Publish(FileBlock& fb) {
       if (uint16_t st = WriteDataHeader(fb); st != IsamOk) return st;
     } else {
       static constexpr std::array<uint8_t, 1> clean{0};
-      if (uint16_t st = fb.data.WriteAt(20, clean); st != IsamOk) return st;
+      if (uint16_t st = fb.data.WriteAt(ModifiedMarkerAt, clean); st != IsamOk) return st;
     }
   }
   if (uint16_t st = PostChangeSet(fb, set); st != IsamOk) return st;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "isam/file_format.h"
 #include "platform/bytes.h"
 
 namespace isam {
@@ -12,34 +13,32 @@ void IndexEntry::SetKey(std::string_view k) {
 }
 
 bool UnpackPage(std::span<const uint8_t> bytes, int keyLength, IndexPage& page) {
-  uint16_t m = platform::GetU16(bytes, 0);
+  uint16_t m = platform::GetU16(bytes, PageCountAt);
   if (m > MaxEntries || bytes.size() < StoredPageBytes(m, keyLength)) return false;
   page.m = m;
-  page.firstChild = platform::GetI32(bytes, 2);
-  const size_t stride = static_cast<size_t>(keyLength) + 9;
+  page.firstChild = platform::GetI32(bytes, PageFirstChildAt);
   for (int k = 1; k <= m; ++k) {
-    size_t off = 6 + (k - 1) * stride;
+    const size_t off = EntryAt(k, keyLength);
     IndexEntry& e = page.e[k];
-    e.ref = platform::GetI32(bytes, off);
-    e.child = platform::GetI32(bytes, off + 4);
-    e.keyLength = bytes[off + 8];
+    e.ref = platform::GetI32(bytes, off + EntryRefAt);
+    e.child = platform::GetI32(bytes, off + EntryChildAt);
+    e.keyLength = bytes[off + EntryKeyLengthAt];
     if (e.keyLength > keyLength) return false;
-    std::copy_n(bytes.begin() + off + 9, keyLength, e.key.begin());
+    std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(off + EntryKeyAt), keyLength, e.key.begin());
   }
   return true;
 }
 
 size_t PackPage(const IndexPage& page, int keyLength, std::span<uint8_t> bytes) {
-  platform::PutU16(bytes, 0, page.m);
-  platform::PutI32(bytes, 2, page.firstChild);
-  const size_t stride = static_cast<size_t>(keyLength) + 9;
+  platform::PutU16(bytes, PageCountAt, page.m);
+  platform::PutI32(bytes, PageFirstChildAt, page.firstChild);
   for (int k = 1; k <= page.m; ++k) {
-    size_t off = 6 + (k - 1) * stride;
+    const size_t off = EntryAt(k, keyLength);
     const IndexEntry& e = page.e[k];
-    platform::PutI32(bytes, off, e.ref);
-    platform::PutI32(bytes, off + 4, e.child);
-    bytes[off + 8] = e.keyLength;
-    std::copy_n(e.key.begin(), keyLength, bytes.begin() + off + 9);
+    platform::PutI32(bytes, off + EntryRefAt, e.ref);
+    platform::PutI32(bytes, off + EntryChildAt, e.child);
+    bytes[off + EntryKeyLengthAt] = e.keyLength;
+    std::copy_n(e.key.begin(), keyLength, bytes.begin() + static_cast<ptrdiff_t>(off + EntryKeyAt));
   }
   return StoredPageBytes(page.m, keyLength);
 }

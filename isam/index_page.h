@@ -8,16 +8,12 @@
 #include <span>
 #include <string_view>
 
+#include "isam/file_format.h"
+
 namespace isam {
 
-constexpr int MaxEntries = 62;       // entries of a full page
-constexpr int MinEntries = 31;       // entries of every page but the root
-constexpr int MaxKeyLength = 30;
 constexpr int MaxTreeDepth = 8;      // levels the search path can hold
 constexpr size_t PageBufferSize = 2436;  // one buffer of the page cache
-
-// Bytes one page of an index with key length L takes in the index file.
-constexpr int32_t PageLength(int keyLength) { return 6 + MaxEntries * (keyLength + 9); }
 
 struct IndexEntry {
   int32_t ref = 0;
@@ -43,11 +39,6 @@ struct IndexPage {
   }
   bool IsLeaf() const { return firstChild == 0; }
 };
-
-// Bytes of a page of m entries as stored: only the used part is written.
-constexpr size_t StoredPageBytes(int m, int keyLength) {
-  return 6 + static_cast<size_t>(m) * static_cast<size_t>(keyLength + 9);
-}
 
 // Reads a stored page. False when the count exceeds 62 or a key's length
 // byte exceeds the index's key length.

@@ -7,6 +7,7 @@
 
 #include "isam/dialog_file.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/fileblock_headers.h"
 #include "isam/isam_status.h"
 #include "isam/slot_storage.h"
@@ -16,10 +17,6 @@
 namespace isam {
 
 namespace {
-
-constexpr size_t HeaderEntryBytes = 2 + 2 + IndexHeaderBytes + 4;
-constexpr size_t PageEntryLead = 6;  // m, index, 2 bytes not significant
-constexpr size_t PageEntryTail = 8;  // page number, first child
 
 // Save mode brings every commit to the disk, shared or not: a node killed
 // is survived without it, a power loss is not.
@@ -46,11 +43,11 @@ uint16_t Append(FileBlock& fb, std::span<const uint8_t> entry) {
 
 uint16_t AppendHeader(FileBlock& fb, int fileNr, int32_t oldHead) {
   std::array<uint8_t, HeaderEntryBytes> entry{};
-  platform::PutU16(entry, 0, HeaderImageCode);
-  platform::PutU16(entry, 2, static_cast<uint16_t>(fileNr));
+  platform::PutU16(entry, EntryCodeAt, HeaderImageCode);
+  platform::PutU16(entry, HeaderImageFileAt, static_cast<uint16_t>(fileNr));
   auto image = HeaderImage(fb, fileNr);
-  std::copy(image.begin(), image.end(), entry.begin() + 4);
-  platform::PutI32(entry, 4 + IndexHeaderBytes, oldHead);
+  std::copy(image.begin(), image.end(), entry.begin() + HeaderImageAt);
+  platform::PutI32(entry, HeaderImageOldHeadAt, oldHead);
   return Append(fb, entry);
 }
 
@@ -69,9 +66,9 @@ uint16_t ParseHeader(FileBlock& fb, int64_t pos, int64_t size, Entry& e) {
   std::array<uint8_t, HeaderEntryBytes> raw{};
   if (fb.dialog.ReadAt(pos, raw) != IsamOk) return IsamJournalFailed;
   e.header = true;
-  e.file = platform::GetU16(raw, 2);
+  e.file = platform::GetU16(raw, HeaderImageFileAt);
   if (e.file > fb.keyCount) return IsamJournalFailed;
-  std::span<const uint8_t> image(raw.data() + 4, IndexHeaderBytes);
+  std::span<const uint8_t> image(raw.data() + HeaderImageAt, IndexHeaderBytes);
   const FileDescriptor& now = fb.desc[e.file];
   e.desc = now;
   if (e.file == 0) {
@@ -82,33 +79,33 @@ uint16_t ParseHeader(FileBlock& fb, int64_t pos, int64_t size, Entry& e) {
     return IsamJournalFailed;
   }
   if (e.desc.slotLength != now.slotLength) return IsamJournalFailed;
-  e.oldHead = platform::GetI32(raw, 4 + IndexHeaderBytes);
+  e.oldHead = platform::GetI32(raw, HeaderImageOldHeadAt);
   if (e.oldHead != NoChainHead && (e.oldHead < 1 || e.oldHead > e.desc.used)) return IsamJournalFailed;
   if (e.desc.firstFree != -1 && (e.desc.firstFree < 1 || e.desc.firstFree > e.desc.used)) return IsamJournalFailed;
   return IsamOk;
 }
 
 uint16_t ParsePage(FileBlock& fb, int64_t pos, int64_t size, uint16_t m, Entry& e, int64_t& length) {
-  std::array<uint8_t, PageEntryLead> lead{};
-  if (pos + static_cast<int64_t>(PageEntryLead) > size || fb.dialog.ReadAt(pos, lead) != IsamOk) {
+  std::array<uint8_t, PageImageEntriesAt> lead{};
+  if (pos + static_cast<int64_t>(PageImageEntriesAt) > size || fb.dialog.ReadAt(pos, lead) != IsamOk) {
     return IsamJournalFailed;
   }
-  e.file = platform::GetU16(lead, 2);
+  e.file = platform::GetU16(lead, PageImageIndexAt);
   if (e.file < 1 || e.file > fb.keyCount) return IsamJournalFailed;
   const int keyLength = fb.desc[e.file].keyLength;
-  const size_t entries = static_cast<size_t>(m) * static_cast<size_t>(keyLength + 9);
-  length = static_cast<int64_t>(PageEntryLead + entries + PageEntryTail);
+  const size_t entries = static_cast<size_t>(m) * EntryStride(keyLength);
+  length = static_cast<int64_t>(PageImageBytes(entries));
   if (pos + length > size) return IsamJournalFailed;
   std::vector<uint8_t> raw(static_cast<size_t>(length));
   if (fb.dialog.ReadAt(pos, raw) != IsamOk) return IsamJournalFailed;
-  e.page = platform::GetI32(raw, PageEntryLead + entries);
-  const int32_t firstChild = platform::GetI32(raw, PageEntryLead + entries + 4);
+  e.page = platform::GetI32(raw, PageImagePageAt(entries));
+  const int32_t firstChild = platform::GetI32(raw, PageImageFirstChildAt(entries));
   const int32_t pages = std::max(fb.desc[e.file].used, fb.superPagesInUse);
   if (e.page < 1 || e.page > pages || firstChild < 0) return IsamJournalFailed;
-  e.bytes.assign(6 + entries, 0);
-  platform::PutU16(e.bytes, 0, m);
-  platform::PutI32(e.bytes, 2, firstChild);
-  std::copy_n(raw.begin() + PageEntryLead, entries, e.bytes.begin() + 6);
+  e.bytes.assign(StoredPageBytes(m, keyLength), 0);
+  platform::PutU16(e.bytes, PageCountAt, m);
+  platform::PutI32(e.bytes, PageFirstChildAt, firstChild);
+  std::copy_n(raw.begin() + PageImageEntriesAt, entries, e.bytes.begin() + PageEntriesAt);
   IndexPage check;
   if (!UnpackPage(e.bytes, keyLength, check)) return IsamJournalFailed;
   return IsamOk;
@@ -118,13 +115,13 @@ uint16_t ParsePage(FileBlock& fb, int64_t pos, int64_t size, uint16_t m, Entry& 
 // stop where the 2000 lies.
 uint16_t ParseJournal(FileBlock& fb, std::vector<Entry>& entries, bool& atEnd, int64_t& stop, int64_t& size) {
   if (uint16_t st = fb.dialog.Size(size); st != IsamOk) return st;
-  int64_t pos = 1;
+  int64_t pos = JournalStart;
   atEnd = true;
   while (pos < size) {
     if (pos + 2 > size) return IsamJournalFailed;
     std::array<uint8_t, 2> code{};
     if (fb.dialog.ReadAt(pos, code) != IsamOk) return IsamJournalFailed;
-    const uint16_t word = platform::GetU16(code, 0);
+    const uint16_t word = platform::GetU16(code, EntryCodeAt);
     Entry e;
     if (word == NodeAreaMarker) {
       atEnd = false;
@@ -162,10 +159,10 @@ uint16_t Apply(FileBlock& fb, const Entry& e) {
   d.keyLength = keep.keyLength;
   d.path = SearchPath{};
   if (e.oldHead != NoChainHead) {
-    std::array<uint8_t, 4> link{};
+    std::array<uint8_t, FreeLinkBytes> link{};
     platform::PutI32(link, 0, d.firstFree);
     IsamFile& file = e.file == 0 ? fb.data : fb.index;
-    if (uint16_t st = file.WriteAt(SlotPosition(fb, e.file, e.oldHead), link); st != IsamOk) return st;
+    if (uint16_t st = file.WriteAt(SlotPosition(fb, e.file, e.oldHead) + FreeLinkAt, link); st != IsamOk) return st;
     d.firstFree = e.oldHead;
     d.freeCount = d.freeCount + 1;
   }
@@ -304,13 +301,13 @@ uint16_t BeforePageChange(FileBlock& fb, CachedPage& node) {
   const int keyLength = fb.desc[node.index].keyLength;
   std::array<uint8_t, PageBufferSize> packed{};
   const size_t used = PackPage(page, keyLength, packed);
-  const size_t entries = used - 6;
-  std::vector<uint8_t> entry(PageEntryLead + entries + PageEntryTail, 0);
-  platform::PutU16(entry, 0, page.m);
-  platform::PutU16(entry, 2, node.index);
-  std::copy_n(packed.begin() + 6, entries, entry.begin() + PageEntryLead);
-  platform::PutI32(entry, PageEntryLead + entries, node.pageNo);
-  platform::PutI32(entry, PageEntryLead + entries + 4, page.firstChild);
+  const size_t entries = used - PageEntriesAt;
+  std::vector<uint8_t> entry(PageImageBytes(entries), 0);
+  platform::PutU16(entry, EntryCodeAt, page.m);
+  platform::PutU16(entry, PageImageIndexAt, node.index);
+  std::copy_n(packed.begin() + PageEntriesAt, entries, entry.begin() + PageImageEntriesAt);
+  platform::PutI32(entry, PageImagePageAt(entries), node.pageNo);
+  platform::PutI32(entry, PageImageFirstChildAt(entries), page.firstChild);
   if (uint16_t st = Append(fb, entry); st != IsamOk) {
     j.pages.erase({node.index, node.pageNo});
     return st;
@@ -404,9 +401,9 @@ uint16_t SwitchRecord(FileBlock& fb, RecordSwitch change) {
 uint16_t TruncateJournal(FileBlock& fb) {
   // Flushed only when it held something: an empty journal coming back
   // after a power loss undoes nothing.
-  const bool held = fb.journal.hasEntries || fb.journal.end > 1;
-  if (uint16_t st = fb.dialog.Truncate(1); st != IsamOk) return st;
-  fb.journal.end = 1;
+  const bool held = fb.journal.hasEntries || fb.journal.end > JournalStart;
+  if (uint16_t st = fb.dialog.Truncate(JournalStart); st != IsamOk) return st;
+  fb.journal.end = JournalStart;
   ResetTables(fb);
   if (held && Flushes(fb)) {
     if (uint16_t st = fb.dialog.Commit(); st != IsamOk) return st;
@@ -422,7 +419,7 @@ uint16_t ReplayJournal(FileBlock& fb, bool* switched) {
   engine.cache.Drop(fb);
   for (int i = 1; i <= fb.keyCount; ++i) fb.desc[i].path.valid = false;
   static constexpr std::array<uint8_t, 1> gate{0};
-  if (fb.dialog.WriteAt(0, gate) != IsamOk) return IsamJournalFailed;
+  if (fb.dialog.WriteAt(GateOffset, gate) != IsamOk) return IsamJournalFailed;
   std::vector<Entry> entries;
   bool atEnd = true;
   int64_t stop = 0;
@@ -448,7 +445,7 @@ uint16_t ReplayJournal(FileBlock& fb, bool* switched) {
     if (TruncateJournal(fb) != IsamOk) return IsamJournalFailed;
   } else {
     ResetTables(fb);
-    fb.journal.end = 1;
+    fb.journal.end = JournalStart;
   }
   if (switched != nullptr) *switched = keep;
   return IsamOk;

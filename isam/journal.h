@@ -2,12 +2,8 @@
 // The save-mode journal in the dialog file: before the first change of a
 // header or an index page within an operation (or an update of several) its
 // image is appended, so that a failed or interrupted change can be undone,
-// even by the next open after a crash. Entries from offset 1, one after another:
-//   header image: word 1000, word file number, the 26-byte header, longint
-//                 the free-chain head before a slot was taken from it or -2
-//   page image:   word m (1..62), word index, 2 bytes, m packed entries,
-//                 longint page number, longint first child
-//   end:          word 2000 (a node area follows) or the end of the file
+// even by the next open after a crash. The entries, header images and page
+// images, follow one another from offset 1 (file_format.h shows them).
 // Without save mode the hooks only note which files changed during a write
 // lock, for the change set the unlock publishes.
 //
@@ -20,13 +16,11 @@
 // fileblock too.
 #include <cstdint>
 
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 #include "isam/page_cache.h"
 
 namespace isam {
-
-constexpr uint16_t HeaderImageCode = 1000;
-constexpr int32_t NoChainHead = -2;
 
 // Hooks of the change paths.
 uint16_t BeforePageChange(FileBlock& fb, CachedPage& node);

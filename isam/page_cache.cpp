@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "isam/btree_invariants.h"
 #include "isam/fileblock.h"
 #include "isam/isam_status.h"
 #include "isam/journal.h"
@@ -74,6 +75,7 @@ uint16_t PageCache::GetNew(FileBlock& fb, int i, CachedPage*& out) {
   if (uint16_t st = TakeVictim(node); st != IsamOk) return st;
   int32_t n = 0;
   if (uint16_t st = AllocateSlot(fb, i, n); st != IsamOk) return st;
+  assert(PageInRange(n, fb.desc[i].used));
   node->owner = &fb;
   node->index = static_cast<uint8_t>(i);
   node->pageNo = n;
@@ -102,6 +104,7 @@ uint16_t PageCache::Store(CachedPage& node) {
   FileBlock& fb = *node.owner;
   if (uint16_t st = BeforePageStore(fb); st != IsamOk) return st;
   int keyLength = fb.desc[node.index].keyLength;
+  assert(CountWithinPage(node.page));
   std::array<uint8_t, PageBufferSize> bytes{};
   size_t used = PackPage(node.page, keyLength, bytes);
   ++pageWrites;

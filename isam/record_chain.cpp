@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "isam/file_format.h"
 #include "isam/isam_status.h"
 #include "platform/bytes.h"
 
@@ -10,10 +11,10 @@ namespace isam {
 SlotTail DecodeSlotTail(const std::vector<uint8_t>& slot) {
   SlotTail tail;
   const size_t length = slot.size();
-  if (length < 7) return tail;
-  tail.used = platform::GetU16(slot, length - 6);
-  tail.next = platform::GetI32(slot, length - 4);
-  tail.continuationMarker = slot[0] == 1;
+  if (length < SlotCountFromEnd + ContinuationDataAt) return tail;
+  tail.used = platform::GetU16(slot, length - SlotCountFromEnd);
+  tail.next = platform::GetI32(slot, length - SlotNextFromEnd);
+  tail.continuationMarker = slot[ContinuationMarkerAt] == ContinuationMarker;
   return tail;
 }
 
@@ -21,12 +22,12 @@ RecordChain ReadRecordChain(FileBlockReader& reader, int32_t ref, int32_t lastSl
   RecordChain chain;
   const size_t length = static_cast<size_t>(reader.Desc(0).slotLength);
   const std::string at = "record " + std::to_string(ref) + ": ";
-  if (length < 8) {
+  if (length <= SlotCountFromEnd + ContinuationDataAt) {
     chain.fault = at + "slots of " + std::to_string(length) + " bytes hold no record";
     return chain;
   }
-  const size_t firstHolds = length - 6;
-  const size_t nextHolds = length - 7;
+  const size_t firstHolds = length - SlotCountFromEnd;
+  const size_t nextHolds = firstHolds - ContinuationDataAt;
   std::unordered_set<int32_t> seen;
   int32_t slot = ref;
   bool first = true;
@@ -62,7 +63,7 @@ RecordChain ReadRecordChain(FileBlockReader& reader, int32_t ref, int32_t lastSl
                     " bytes) but the chain goes on";
       return chain;
     }
-    const size_t from = first ? 0 : 1;
+    const size_t from = first ? 0 : ContinuationDataAt;
     chain.bytes.insert(chain.bytes.end(), bytes.begin() + static_cast<ptrdiff_t>(from),
                        bytes.begin() + static_cast<ptrdiff_t>(from + tail.used));
     if (chain.bytes.size() > maxBytes) {

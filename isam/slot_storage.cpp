@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 #include "isam/isam_status.h"
 #include "isam/journal.h"
@@ -59,8 +60,10 @@ uint16_t AllocateSlot(FileBlock& fb, int fileNr, int32_t& n) {
   // The count bounds the chain: a chain that loops back into itself would
   // otherwise hand out a slot still in use.
   if (d.firstFree < 1 || d.firstFree > d.used || d.freeCount < 1) return IsamFreeChainDamaged;
-  std::array<uint8_t, 4> link{};
-  if (uint16_t st = FileOf(fb, fileNr).ReadAt(SlotPosition(fb, fileNr, d.firstFree), link); st != IsamOk) return st;
+  std::array<uint8_t, FreeLinkBytes> link{};
+  if (uint16_t st = FileOf(fb, fileNr).ReadAt(SlotPosition(fb, fileNr, d.firstFree) + FreeLinkAt, link); st != IsamOk) {
+    return st;
+  }
   int32_t next = platform::GetI32(link, 0);
   if (next != -1 && (next < 1 || next > d.used)) return IsamFreeChainDamaged;
   n = d.firstFree;
@@ -75,9 +78,9 @@ uint16_t ChainFreeSlot(FileBlock& fb, int fileNr, int32_t n) {
   if (uint16_t st = BeforeHeaderChange(fb, fileNr); st != IsamOk) return st;
   FileDescriptor& d = fb.desc[fileNr];
   d.headerDirty = true;
-  std::array<uint8_t, 4> link{};
+  std::array<uint8_t, FreeLinkBytes> link{};
   platform::PutI32(link, 0, d.firstFree);
-  if (uint16_t st = FileOf(fb, fileNr).WriteAt(SlotPosition(fb, fileNr, n), link); st != IsamOk) return st;
+  if (uint16_t st = FileOf(fb, fileNr).WriteAt(SlotPosition(fb, fileNr, n) + FreeLinkAt, link); st != IsamOk) return st;
   d.firstFree = n;
   d.freeCount = d.freeCount + 1;
   return IsamOk;
@@ -87,7 +90,7 @@ uint16_t MarkModified(FileBlock& fb) {
   if (fb.modified) return IsamOk;
   if (!fb.saveMode) {
     static constexpr std::array<uint8_t, 1> marker{1};
-    if (uint16_t st = fb.data.WriteAt(20, marker); st != IsamOk) return st;  // nothing changed yet
+    if (uint16_t st = fb.data.WriteAt(ModifiedMarkerAt, marker); st != IsamOk) return st;  // nothing changed yet
   }
   fb.modified = true;
   return IsamOk;

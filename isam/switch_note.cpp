@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "isam/dialog_file.h"
+#include "isam/file_format.h"
 #include "isam/isam_status.h"
 #include "platform/bytes.h"
 
@@ -10,8 +11,9 @@ namespace isam {
 
 namespace {
 
-constexpr size_t NoteLead = 2 + 4 + 2;  // marker, reference, slot length
-constexpr size_t NoteTail = 4;          // check sum
+constexpr size_t NoteLead = SwitchNoteImageAt;  // marker, reference, slot length
+constexpr size_t NoteTail = SwitchNoteSumBytes;
+constexpr size_t SummedFrom = SwitchNoteRefAt;  // the marker is not summed
 
 // FNV-1a: a note cut short or left half written does not pass.
 uint32_t CheckSum(std::span<const uint8_t> bytes) {
@@ -25,11 +27,12 @@ uint32_t CheckSum(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> EncodeSwitchNote(int32_t ref, std::span<const uint8_t> image) {
   std::vector<uint8_t> note(NoteLead + image.size() + NoteTail, 0);
   platform::PutU16(note, 0, NodeAreaMarker);
-  platform::PutI32(note, 2, ref);
-  platform::PutU16(note, 6, static_cast<uint16_t>(image.size()));
+  platform::PutI32(note, SwitchNoteRefAt, ref);
+  platform::PutU16(note, SwitchNoteLengthAt, static_cast<uint16_t>(image.size()));
   std::copy(image.begin(), image.end(), note.begin() + NoteLead);
   const size_t summed = note.size() - NoteTail;
-  platform::PutU32(note, summed, CheckSum(std::span<const uint8_t>(note).subspan(2, summed - 2)));
+  const auto sumOf = std::span<const uint8_t>(note).subspan(SummedFrom, summed - SummedFrom);
+  platform::PutU32(note, summed, CheckSum(sumOf));
   return note;
 }
 
@@ -38,12 +41,12 @@ bool ReadSwitchNote(IsamFile& dialog, int64_t pos, int64_t size, int32_t slotLen
   if (slotLength <= 0 || size - pos != expected) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(expected));
   if (dialog.ReadAt(pos, bytes) != IsamOk) return false;
-  if (platform::GetU16(bytes, 0) != NodeAreaMarker || platform::GetU16(bytes, 6) != slotLength) return false;
+  if (platform::GetU16(bytes, 0) != NodeAreaMarker) return false;
+  if (platform::GetU16(bytes, SwitchNoteLengthAt) != slotLength) return false;
   const size_t summed = bytes.size() - NoteTail;
-  if (platform::GetU32(bytes, summed) != CheckSum(std::span<const uint8_t>(bytes).subspan(2, summed - 2))) {
-    return false;
-  }
-  note.ref = platform::GetI32(bytes, 2);
+  const auto sumOf = std::span<const uint8_t>(bytes).subspan(SummedFrom, summed - SummedFrom);
+  if (platform::GetU32(bytes, summed) != CheckSum(sumOf)) return false;
+  note.ref = platform::GetI32(bytes, SwitchNoteRefAt);
   note.image.assign(bytes.begin() + NoteLead, bytes.begin() + static_cast<ptrdiff_t>(summed));
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 #include "isam/fileblock_lock.h"
 #include "isam/isam_status.h"
@@ -17,14 +18,12 @@ namespace isam {
 
 namespace {
 
-constexpr uint8_t ContinuationMarker = 1;
-
 struct SlotLayout {
   size_t length;  // L
-  size_t CountAt() const { return length - 6; }
-  size_t NextAt() const { return length - 4; }
-  size_t FirstCapacity() const { return length - 6; }
-  size_t ContinuationCapacity() const { return length - 7; }
+  size_t CountAt() const { return length - SlotCountFromEnd; }
+  size_t NextAt() const { return length - SlotNextFromEnd; }
+  size_t FirstCapacity() const { return CountAt(); }
+  size_t ContinuationCapacity() const { return CountAt() - ContinuationDataAt; }
 };
 
 std::vector<uint8_t>& Section() { return TheEngine().sectionBuffer; }
@@ -45,7 +44,8 @@ uint16_t ReadPiece(FileBlock& fb, const SlotLayout& layout, int32_t n, bool firs
   count = platform::GetU16(slot, layout.CountAt());
   next = platform::GetI32(slot, layout.NextAt());
   size_t capacity = first ? layout.FirstCapacity() : layout.ContinuationCapacity();
-  if ((checkCount && count > capacity) || (!first && slot[0] != ContinuationMarker)) return IsamStructureDamaged;
+  if (checkCount && count > capacity) return IsamStructureDamaged;
+  if (!first && slot[ContinuationMarkerAt] != ContinuationMarker) return IsamStructureDamaged;
   if (next < 0 || next > fb.desc[0].used) return IsamStructureDamaged;
   return IsamOk;
 }
@@ -66,7 +66,7 @@ uint16_t ReadRecord(FileBlock& fb, int32_t ref, std::span<uint8_t> buffer, size_
     int32_t next = 0;
     if (uint16_t st = ReadPiece(fb, layout, slot, first, count, next); st != IsamOk) return st;
     size_t taken = std::min(count, remaining);
-    std::copy_n(Section().begin() + (first ? 0 : 1), taken, buffer.begin() + static_cast<ptrdiff_t>(got));
+    std::copy_n(Section().begin() + (first ? 0 : ContinuationDataAt), taken, buffer.begin() + static_cast<ptrdiff_t>(got));
     got += taken;
     if (next == 0 || remaining == taken) return IsamOk;
     remaining -= taken;
@@ -107,8 +107,8 @@ uint16_t WriteTail(FileBlock& fb, const SlotLayout& layout, std::span<const uint
     size_t position = (k - 1) * piece;
     size_t count = std::min(piece, tail.size() - position);
     std::fill(slot.begin(), slot.end(), 0);
-    slot[0] = ContinuationMarker;
-    std::copy_n(tail.begin() + static_cast<ptrdiff_t>(position), count, slot.begin() + 1);
+    slot[ContinuationMarkerAt] = ContinuationMarker;
+    std::copy_n(tail.begin() + static_cast<ptrdiff_t>(position), count, slot.begin() + ContinuationDataAt);
     platform::PutU16(slot, layout.CountAt(), static_cast<uint16_t>(count));
     platform::PutI32(slot, layout.NextAt(), next);
     if (fb.journal.active) {

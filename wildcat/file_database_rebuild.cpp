@@ -6,6 +6,7 @@
 
 #include "isam/dialog_file.h"
 #include "isam/engine.h"
+#include "isam/file_format.h"
 #include "isam/fileblock.h"
 #include "isam/fileblock_create.h"
 #include "isam/fileblock_reader.h"
@@ -24,8 +25,6 @@ namespace {
 
 // Nodes of the largest board the locks are laid out for.
 constexpr int LockedNodes = 50;
-constexpr int64_t MarkerOffset = 20;
-constexpr int64_t SpareOffset = 22;  // in an index header
 
 std::string Status(uint16_t st) { return "status " + std::to_string(st); }
 
@@ -195,7 +194,7 @@ uint16_t CarryHeaderBytes(isam::FileBlockReader& reader, bool indexRead, const i
   if (uint16_t rc = newIndex.Open(to.index, platform::OpenMode::ReadWrite); rc != platform::DosOk) return rc;
   for (int i = 1; i <= reader.KeyCount(); ++i) {
     std::array<uint8_t, 4> spare{};
-    const int64_t at = reader.Desc(i).base + SpareOffset;
+    const int64_t at = reader.Desc(i).base + static_cast<int64_t>(isam::SpareAt);
     if (uint16_t rc = oldIndex.ReadAt(at, spare.data(), spare.size()); rc != platform::DosOk) return rc;
     if (uint16_t rc = newIndex.WriteAt(at, spare.data(), spare.size()); rc != platform::DosOk) return rc;
   }
@@ -208,7 +207,8 @@ uint16_t MarkOldDataFile(const std::string& dataName) {
   platform::DosFile file;
   if (uint16_t rc = file.Open(dataName, platform::OpenMode::ReadWrite); rc != platform::DosOk) return rc;
   static constexpr uint8_t Marked = 1;
-  if (uint16_t rc = file.WriteAt(MarkerOffset, &Marked, 1); rc != platform::DosOk) return rc;
+  const int64_t markerAt = static_cast<int64_t>(isam::ModifiedMarkerAt);
+  if (uint16_t rc = file.WriteAt(markerAt, &Marked, 1); rc != platform::DosOk) return rc;
   if (uint16_t rc = file.Commit(); rc != platform::DosOk) return rc;
   return file.Close();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "isam/file_format.h"
 #include "isam/isam_status.h"
 #include "isam/record_chain.h"
 #include "platform/bytes.h"
@@ -18,8 +19,9 @@ constexpr size_t LongestClaim = FileRecordFixedSize + 0xFFFF;
 // least 291 bytes, so its first slot is full or holds the whole record; a
 // slot with the continuation marker that fits a continuation is one too.
 bool NoFirstSlot(const isam::SlotTail& tail, size_t slotLength) {
-  if (tail.used < std::min(slotLength - 6, FileRecordFixedSize)) return true;
-  return tail.continuationMarker && tail.used <= slotLength - 7;
+  const size_t firstHolds = slotLength - isam::SlotCountFromEnd;
+  if (tail.used < std::min(firstHolds, FileRecordFixedSize)) return true;
+  return tail.continuationMarker && tail.used <= firstHolds - isam::ContinuationDataAt;
 }
 
 bool LengthAsClaimed(const std::vector<uint8_t>& bytes) {

@@ -48,6 +48,7 @@
 #include <thread>
 #include <vector>
 
+#include "isam/file_format.h"
 #include "isam/fileblock_check.h"
 #include "isam/fileblock_create.h"
 #include "isam/isam.h"
@@ -136,10 +137,10 @@ std::string Describe(const platform::ChildOutcome& o) {
 // Slots of the data file on the free chain, or false for a damaged chain.
 bool FreeSlots(FileBlock* fb, std::set<int32_t>& chain) {
   int32_t slot = fb->desc[0].firstFree;
-  std::array<uint8_t, 4> link{};
+  std::array<uint8_t, FreeLinkAt + FreeLinkBytes> link{};
   while (slot != -1) {
     if (!chain.insert(slot).second || ReadSlot(fb, slot, link) != IsamOk) return false;
-    slot = platform::GetI32(link, 0);
+    slot = platform::GetI32(link, FreeLinkAt);
   }
   return true;
 }

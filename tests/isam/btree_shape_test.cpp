@@ -308,6 +308,37 @@ TEST_F(DamagedIndex, ChildLoopingBackToTheRoot) {
   Expect(IsamStructureDamaged);
 }
 
+// A root without entries over a leaf: removing from the leaf leaves it
+// short, and the root has no sibling to offer.
+TEST_F(DamagedIndex, RootWithoutEntries) {
+  Build();
+  Patch("TREE.IX", PageAt(root_), {0, 0});
+  FileBlock* fb = OpenFileBlock(name_, false, false, false, false);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(RemoveKey(fb, 1, 5, K(5)), IsamStructureDamaged);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+}
+
+// The same root over a full leaf: the key that does not fit finds no
+// sibling to share with either.
+TEST_F(DamagedIndex, RootWithoutEntriesOverAFullLeaf) {
+  TwoPagesOf31();
+  root_ = fb_->desc[1].root;
+  ASSERT_EQ(CloseFileBlock(fb_), IsamOk);
+  fb_ = nullptr;
+  Patch("TREE.IX", PageAt(root_), {0, 0});
+  FileBlock* fb = OpenFileBlock(name_, false, false, false, false);
+  ASSERT_NE(fb, nullptr);
+  int v = 1;
+  for (int added = 0; added < 31; ++v) {
+    if (v % 10 == 0) continue;
+    ASSERT_EQ(InsertKey(fb, 1, v, K(v)), IsamOk) << v;
+    ++added;
+  }
+  EXPECT_EQ(InsertKey(fb, 1, v, K(v)), IsamStructureDamaged);
+  EXPECT_EQ(CloseFileBlock(fb), IsamOk);
+}
+
 TEST_F(DamagedIndex, TruncatedIndexFile) {
   Build();
   std::filesystem::resize_file(Host("TREE.IX"), static_cast<uintmax_t>(PageAt(left_) + 10));
