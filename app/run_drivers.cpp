@@ -7,6 +7,7 @@
 #include "app/run_state.h"
 #include "config/utility_startup.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "platform/exit_path.h"
 #include "platform/keyboard.h"
 #include "status/log_file.h"
@@ -38,11 +39,6 @@ void CheckBetweenFiles(Between driver) {
     if (driver == Between::List) status::WriteLog("Minute Timer Expired!");
     platform::Halt(TimerExpiredExitCode);
   }
-}
-
-std::string WithBackslash(std::string dir) {
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
-  return dir;
 }
 
 // Lines of a DOS text file read through a fixed buffer, so that lines the
@@ -97,10 +93,10 @@ class ListReader {
 void SplitFileSpec(std::string_view fileSpec, std::string& dir, std::string& pattern) {
   const size_t cut = fileSpec.find_last_of("\\:");
   if (cut == std::string_view::npos) {
-    dir = WithBackslash(config::StartDirectory);
+    dir = platform::names::EndingInBackslash(config::StartDirectory);
     pattern = std::string(fileSpec);
   } else {
-    dir = WithBackslash(std::string(fileSpec.substr(0, cut + 1)));
+    dir = platform::names::EndingInBackslash(std::string(fileSpec.substr(0, cut + 1)));
     pattern = std::string(fileSpec.substr(cut + 1));
   }
 }

@@ -9,7 +9,7 @@
 #include "isam/isam.h"
 #include "platform/bytes.h"
 #include "platform/dos_fs.h"
-#include "platform/dos_names.h"
+#include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
