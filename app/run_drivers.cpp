@@ -91,14 +91,9 @@ class ListReader {
 }  // namespace
 
 void SplitFileSpec(std::string_view fileSpec, std::string& dir, std::string& pattern) {
-  const size_t cut = fileSpec.find_last_of("\\:");
-  if (cut == std::string_view::npos) {
-    dir = platform::names::EndingInBackslash(config::StartDirectory);
-    pattern = std::string(fileSpec);
-  } else {
-    dir = platform::names::EndingInBackslash(std::string(fileSpec.substr(0, cut + 1)));
-    pattern = std::string(fileSpec.substr(cut + 1));
-  }
+  const std::string prefix = platform::names::DirectoryPrefix(fileSpec);
+  dir = platform::names::EndingInBackslash(prefix.empty() ? config::StartDirectory : prefix);
+  pattern = platform::names::FileNamePart(fileSpec);
 }
 
 void ProcessDirectory(std::string_view dir, std::string_view pattern) {
