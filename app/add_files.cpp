@@ -10,8 +10,8 @@
 #include "config/config_record.h"
 #include "exec/program_search.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 #include "status/status_screen.h"
 
 namespace app {
@@ -24,7 +24,7 @@ void AddToArchive(std::string_view archiveName, const std::string& file) {
   std::string newPath;
   bool failed = false;
   bool compressedOk = false;
-  CompressArchive(archiveName, newPath, config::FindMethod("." + ExtensionOf(archiveName)), file, failed,
+  CompressArchive(archiveName, newPath, config::FindMethod("." + platform::names::ExtensionOf(archiveName)), file, failed,
                   compressedOk);
 }
 
@@ -48,7 +48,7 @@ bool FindAddedFile(const std::string& entry, std::string& found) {
   for (const std::string& hostFolder : exec::ProgramFolders()) {
     std::string folder;
     if (!platform::HostToDos(hostFolder, folder)) continue;
-    const std::string candidate = WithBackslash(folder) + entry;
+    const std::string candidate = platform::names::WithBackslash(folder) + entry;
     if (platform::FileExists(candidate)) {
       found = candidate;
       return true;
@@ -86,7 +86,7 @@ uint16_t AddFilesAndDescription(std::string_view workDir, bool inArchive, std::s
   std::string line;
   while (list.Next(line)) {
     if (line.empty() || dir.empty()) continue;
-    const std::string name = status::FileNamePart(line);
+    const std::string name = platform::names::FileNamePart(line);
     if (name.empty() || platform::FileExists(dir + "\\" + name)) continue;
     std::string found;
     if (!FindAddedFile(line, found)) continue;

@@ -9,6 +9,7 @@
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "status/status_screen.h"
 
 namespace app {
@@ -22,7 +23,7 @@ void AddArchiveComment(std::string_view archive, uint32_t stamp, int64_t size) {
   // make an old upload look new.
   GetFileStamp(archive, stamp, size);
   status::ShowStatus(6, status::LastStatusText);
-  const config::MethodIndex method = config::FindMethod("." + ExtensionOf(archive));
+  const config::MethodIndex method = config::FindMethod("." + platform::names::ExtensionOf(archive));
   if (method == config::MethodArj)
     exec::RunProgram(c.ArjComment.Program.Text(),
                      c.ArjComment.Switches.Text() + " " + std::string(archive) + " -z" + comment);

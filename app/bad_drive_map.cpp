@@ -8,9 +8,9 @@
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_names.h"
+#include "platform/dos_path_text.h"
 #include "platform/host_path.h"
 #include "status/append_line.h"
-#include "status/path_parts.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/node_number.h"
 #include "wildcat/wildcat_state.h"
@@ -27,7 +27,7 @@ std::string UploadName(const std::string& parameter) {
     const size_t slash = abs.rfind('/');
     return platform::names::DosNameIn(platform::host::Parent(abs), abs.substr(slash + 1));
   }
-  return platform::names::Upper(status::FileNamePart(parameter));
+  return platform::names::Upper(platform::names::FileNamePart(parameter));
 }
 
 // The node of -N (the last one given), for the node work folder.

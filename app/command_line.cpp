@@ -4,10 +4,11 @@
 
 #include "app/run_state.h"
 #include "app/virus_scan.h"
+#include "config/choices.h"
 #include "config/config_record.h"
 #include "config/methods.h"
 #include "platform/dos_fs.h"
-#include "status/path_parts.h"
+#include "platform/dos_path_text.h"
 #include "status/status_screen.h"
 #include "wildcat/wildcat_state.h"
 
@@ -15,38 +16,21 @@ namespace app {
 
 namespace {
 
-constexpr size_t FieldLength = 40;  // the name fields of the configuration
 constexpr int32_t LongestTimerMinutes = 1440;
 
-constexpr uint8_t RejectByAge = 1;
-constexpr uint8_t RejectNone = 2;
-constexpr uint8_t FlowHardware = 1;
-constexpr uint8_t FlowSoftware = 2;
-constexpr uint8_t DispositionMove = 0;
-constexpr uint8_t StampKeep = 0;
-constexpr uint8_t StampOldest = 1;
-constexpr uint8_t StampYoungest = 2;
-constexpr uint8_t StampCurrent = 3;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // A host path (it holds "/", which no DOS path does) becomes its DOS path.
 // False for one that lies on no mapped drive: the program could not name it.
 bool DosForm(std::string_view text, std::string& dos) {
   if (text.find('/') == std::string_view::npos) {
-    dos = Upper(text);
+    dos = platform::names::Upper(text);
     return true;
   }
   if (!platform::ToDosPath(text, dos)) {
     status::ShowStatus(0, std::string(text) + " is on no drive!");
     return false;
   }
-  dos = Upper(dos);
+  dos = platform::names::Upper(dos);
   return true;
 }
 
@@ -63,9 +47,9 @@ void ApplyAge(std::string_view argument) {
   int32_t days = 0;
   if (ParseNumber(argument, days)) {
     config::Config.MaxAgeDays = days;
-    config::Config.RejectBasis = RejectByAge;
+    config::Config.RejectBasis = config::RejectByAge;
   } else {
-    config::Config.RejectBasis = RejectNone;
+    config::Config.RejectBasis = config::RejectNone;
   }
 }
 
@@ -86,7 +70,7 @@ void ApplyMethod(std::string_view argument) {
 // A name the configuration's 40-character field cannot hold is refused, not
 // cut: cut, it would name another file or folder.
 bool FitsField(std::string_view argument) {
-  if (argument.size() <= FieldLength) return true;
+  if (argument.size() <= config::NameFieldLength) return true;
   Say(std::string(argument) + " name is too long!");
   return false;
 }
@@ -126,14 +110,14 @@ void ApplyDeleteList(std::string_view argument) {
 }
 
 void ApplyFlowControl(std::string_view argument) {
-  if (argument == "H") config::Config.FlowControl = FlowHardware;
-  if (argument == "S") config::Config.FlowControl = FlowSoftware;
+  if (argument == "H") config::Config.FlowControl = config::FlowHardware;
+  if (argument == "S") config::Config.FlowControl = config::FlowSoftware;
 }
 
 void ApplyLog(std::string_view argument) {
-  const std::string name = status::FileNamePart(argument);
+  const std::string name = platform::names::FileNamePart(argument);
   if (name.size() < argument.size()) {
-    const std::string dir = status::DirectoryPart(argument);
+    const std::string dir = platform::names::DirectoryPart(argument);
     if (!platform::DirectoryExists(dir)) {
       Say(dir + " directory does not exist!");
       return;
@@ -160,7 +144,7 @@ void ApplyNode(std::string_view argument) {
 void ApplyRelocate(std::string_view argument) {
   if (argument.empty() || !FitsField(argument)) return;
   if (platform::DirectoryExists(argument)) {
-    config::Config.FailedDisposition = DispositionMove;
+    config::Config.FailedDisposition = config::DispositionMove;
     config::Config.RelocatePath = argument;
   } else {
     Say(std::string(argument) + " directory does not exist!");
@@ -170,10 +154,10 @@ void ApplyRelocate(std::string_view argument) {
 void ApplyTimeStamp(std::string_view argument) {
   const char option = argument.empty() ? ' ' : argument[0];
   switch (option) {
-    case 'C': config::Config.TimeStampOption = StampCurrent; break;
-    case 'K': config::Config.TimeStampOption = StampKeep; break;
-    case 'O': config::Config.TimeStampOption = StampOldest; break;
-    case 'Y': config::Config.TimeStampOption = StampYoungest; break;
+    case 'C': config::Config.TimeStampOption = config::StampCurrent; break;
+    case 'K': config::Config.TimeStampOption = config::StampKeep; break;
+    case 'O': config::Config.TimeStampOption = config::StampOldest; break;
+    case 'Y': config::Config.TimeStampOption = config::StampYoungest; break;
     default: break;
   }
   if (argument.size() >= 2 && argument[1] == 'W') config::Config.UpdateWildcatDate = true;
@@ -270,10 +254,10 @@ void ParseCommandLine(const std::vector<std::string>& parameters) {
     std::string text;
     if (IsSwitch(parameter)) {
       if (parameter.size() < 2) continue;
-      const char letter = Upper(parameter.substr(1, 1))[0];
+      const char letter = platform::names::Upper(parameter[1]);
       const std::string_view rest = std::string_view(parameter).substr(2);
       if (!TakesPath(letter))
-        ApplySwitch(letter, Upper(rest));
+        ApplySwitch(letter, platform::names::Upper(rest));
       else if (DosForm(rest, text))
         ApplySwitch(letter, text);
     } else if (DosForm(parameter, text)) {

@@ -6,8 +6,8 @@
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 #include "status/status_screen.h"
 
 namespace app {
@@ -38,7 +38,7 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   failed = false;
   compressedOk = false;
   const std::string extension = method <= config::MethodCount ? std::string(config::MethodTable[method]) : "";
-  newPath = StemPath(path) + extension;
+  newPath = platform::names::StemPath(path) + extension;
   status::ShowStatus(4, status::LastStatusText);
 
   const config::CommandEntry* command = CompressCommandFor(method);
@@ -48,12 +48,12 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   const bool existedBefore = platform::FileExists(newPath);
   if (command != nullptr) {
     config::StartDirectory = platform::CurrentDirectory();
-    const std::string folder = status::DirectoryPart(filesMask);
+    const std::string folder = platform::names::DirectoryPart(filesMask);
     if (!folder.empty()) platform::ChangeDirectory(folder);
     std::string arguments = command->Switches.Text();
     const std::string comment = config::Config.CommentFileName.Text();
     if (method == config::MethodArj && platform::FileExists(comment)) arguments += " -z" + comment;
-    arguments += " " + newPath + " " + status::FileNamePart(filesMask);
+    arguments += " " + newPath + " " + platform::names::FileNamePart(filesMask);
     exec::RunProgram(command->Program.Text(), arguments);
     platform::ChangeDirectory(config::StartDirectory);
     status::DrawStatusScreen();

@@ -10,6 +10,7 @@
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 
@@ -61,7 +62,7 @@ uint16_t ApplyDeleteList(std::string_view workDir, std::string_view listName, bo
 
 void DeleteFromArchive(std::string_view archiveName, std::string_view member) {
   if (NestingLevel != 0) return;
-  const config::CommandEntry* command = DeleteCommandFor(config::FindMethod("." + ExtensionOf(archiveName)));
+  const config::CommandEntry* command = DeleteCommandFor(config::FindMethod("." + platform::names::ExtensionOf(archiveName)));
   if (command == nullptr) return;
   exec::RunProgram(command->Program.Text(),
                    command->Switches.Text() + " " + std::string(archiveName) + " " + std::string(member));

@@ -8,6 +8,7 @@
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
 #include "status/status_screen.h"
+#include "wildcat/file_record.h"
 
 namespace app {
 
@@ -36,7 +37,7 @@ void ReadDescription(std::string_view workDir, std::string& description) {
   // The board shows the description to callers: an ESC or BEL from an
   // upload must not reach their terminals. Each control character becomes a
   // blank; the page's high characters stay.
-  if (!first.empty()) description = platform::ControlsReplaced(platform::Cut(first, DescriptionLength), ' ');
+  if (!first.empty()) description = platform::ControlsReplaced(platform::Cut(first, wildcat::DescriptionLength), ' ');
   RunState |= DescriptionRead;
 }
 

@@ -1,13 +1,10 @@
 #pragma once
 // The upload's one-line description, read from FILE_ID.DIZ or DESC.SDI in
 // its work directory.
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace app {
-
-constexpr size_t DescriptionLength = 60;
 
 // Top level only, when ReadDescWhen is due. Sets DescriptionRead when a
 // description file was read (also when its first line is empty); the

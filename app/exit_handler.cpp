@@ -7,13 +7,13 @@
 #include "app/run_state.h"
 #include "config/config_record.h"
 #include "platform/clock.h"
+#include "platform/dos_path_text.h"
 #include "platform/exit_path.h"
 #include "platform/screen.h"
 #include "status/append_line.h"
 #include "status/caller_link.h"
 #include "status/log_blocks.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 #include "status/status_screen.h"
 #include "status/version.h"
 #include "wildcat/makewild_reader.h"
@@ -46,7 +46,7 @@ void ReportUploadVerdict() {
   int delay = config::Config.PassedDelaySeconds;
   if (RunResult != NothingFailed) {
     status::AppendLine(wildcat::NodeWorkDir() + "SCANFILE.BAD",
-                       status::FileNamePart(CurrentFileName) + " did not pass scan!");
+                       platform::names::FileNamePart(CurrentFileName) + " did not pass scan!");
     delay = config::Config.FailedDelaySeconds;
   }
   WaitSeconds(delay);

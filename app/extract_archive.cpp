@@ -10,9 +10,9 @@
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "platform/environment_override.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 #include "status/status_screen.h"
 
 namespace app {
@@ -63,23 +63,23 @@ void ExtractFailed(const std::string& reason, bool& failed) {
 void BudgetExceeded(std::string_view path, bool& failed) {
   Budget.exceeded = true;
   status::ShowStatus(0, "FAILED: Upload unpacks too large!");
-  status::WriteLog(BudgetExceededText(status::FileNamePart(path)));
+  status::WriteLog(BudgetExceededText(platform::names::FileNamePart(path)));
   failed = true;
 }
 
 }  // namespace
 
 void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
-  const config::MethodIndex method = config::FindMethod("." + ExtensionOf(path));
+  const config::MethodIndex method = config::FindMethod("." + platform::names::ExtensionOf(path));
   failed = false;
-  status::ShowStatus(1, "UnCompressing " + status::FileNamePart(path) + (NestingLevel > 0 ? "! (Imbeded)" : "!"));
+  status::ShowStatus(1, "UnCompressing " + platform::names::FileNamePart(path) + (NestingLevel > 0 ? "! (Imbeded)" : "!"));
   workDir = MakeWorkDirectory();
 
   const Extraction x = ExtractionFor(method);
   // Without a folder of its own the archiver would unpack into the drive's
   // root, and without an archiver there is nothing to run.
   if (workDir.empty()) return ExtractFailed("No work directory!", failed);
-  if (x.command == nullptr) return ExtractFailed("No archiver for " + status::FileNamePart(path), failed);
+  if (x.command == nullptr) return ExtractFailed("No archiver for " + platform::names::FileNamePart(path), failed);
 
   // What the upload has unpacked so far, at every level, has a limit too.
   if (BudgetSpent()) return BudgetExceeded(path, failed);

@@ -3,39 +3,40 @@
 
 #include "app/file_helpers.h"
 #include "app/run_state.h"
+#include "config/choices.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "status/append_line.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 
 namespace app {
 
 void DisposeFailedFile(std::string_view path, std::string& resultPath) {
   const config::ConfigRecord& cfg = config::Config;
   const std::string badList = cfg.BadListFileName.Text();
-  const std::string name = status::FileNamePart(path);
+  const std::string name = platform::names::FileNamePart(path);
   resultPath = std::string(path);
 
   // Each action is checked on disk, so that the bad-list, the log and the
   // result always name the place where the file really is.
   switch (cfg.FailedDisposition) {
-    case DisposeRename: {
-      std::string renamed = StemPath(path) + ".BAD";
+    case config::DispositionRename: {
+      std::string renamed = platform::names::StemPath(path) + ".BAD";
       RenameFile(path, renamed);
       if (!platform::FileExists(path) && platform::FileExists(renamed)) {
         resultPath = renamed;
-        status::WriteLog(name + " ReNamed to " + status::FileNamePart(renamed));
+        status::WriteLog(name + " ReNamed to " + platform::names::FileNamePart(renamed));
       } else {
-        status::WriteLog(name + " NOT ReNamed to " + status::FileNamePart(renamed));
+        status::WriteLog(name + " NOT ReNamed to " + platform::names::FileNamePart(renamed));
       }
       status::AppendLine(badList, resultPath);
       break;
     }
-    case DisposeMove: {
+    case config::DispositionMove: {
       const std::string relocate = cfg.RelocatePath.Text();
       if (!relocate.empty() && MoveToDirectory(path, relocate) == CopyOk) {
-        resultPath = WithBackslash(relocate) + name;
+        resultPath = platform::names::WithBackslash(relocate) + name;
         status::WriteLog(name + " Moved to " + relocate);
       } else {
         status::WriteLog(name + " NOT Moved to " + relocate);
@@ -43,7 +44,7 @@ void DisposeFailedFile(std::string_view path, std::string& resultPath) {
       status::AppendLine(badList, resultPath);
       break;
     }
-    case DisposeDelete: {
+    case config::DispositionDelete: {
       EraseFile(path);
       if (!platform::FileExists(path)) {
         resultPath.clear();

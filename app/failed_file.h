@@ -8,12 +8,6 @@
 
 namespace app {
 
-// FailedDisposition values.
-constexpr uint8_t DisposeMove = 0;
-constexpr uint8_t DisposeDelete = 1;
-constexpr uint8_t DisposeRename = 2;
-constexpr uint8_t DisposeNone = 3;
-
 // Disposes of the failed file and sets RunResult to FileFailed (in every
 // case, so an upload run reports SCANFILE.BAD). resultPath is where the file
 // is afterwards (empty once erased). When the move, erase or rename cannot

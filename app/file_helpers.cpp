@@ -4,16 +4,16 @@
 #include <array>
 
 #include "app/run_state.h"
+#include "config/choices.h"
 #include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
-#include "status/path_parts.h"
+#include "platform/dos_path_text.h"
 
 namespace app {
 
 namespace {
 
-constexpr uint8_t TimeStampCurrent = 3;
 constexpr size_t CopyBlockSize = 4096;
 
 uint32_t StampNow() {
@@ -23,18 +23,6 @@ uint32_t StampNow() {
 
 }  // namespace
 
-std::string WithBackslash(std::string_view directory) {
-  std::string dir(directory);
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  return dir;
-}
-
-std::string StemPath(std::string_view path) {
-  const size_t name = path.find_last_of("\\:");
-  const size_t start = name == std::string_view::npos ? 0 : name + 1;
-  return std::string(path.substr(0, path.find('.', start)));
-}
-
 void RenameFile(std::string_view oldPath, std::string_view newPath) {
   (void)platform::RenameFile(oldPath, newPath);
 }
@@ -42,7 +30,7 @@ void RenameFile(std::string_view oldPath, std::string_view newPath) {
 void EraseFile(std::string_view path) { (void)platform::EraseFile(path); }
 
 uint16_t CopyToDirectory(std::string_view path, std::string_view directory) {
-  std::string target = WithBackslash(directory) + status::FileNamePart(path);
+  std::string target = platform::names::WithBackslash(directory) + platform::names::FileNamePart(path);
 
   platform::DosFile source;
   if (source.Open(path, platform::OpenMode::Read) != platform::DosOk) return CopySourceOpen;
@@ -101,7 +89,7 @@ bool GetFileStamp(std::string_view path, uint32_t& stamp, int64_t& size) {
   int64_t fileSize = 0;
   if (platform::GetFileStamp(path, fileStamp) != platform::DosOk || file.Size(fileSize) != platform::DosOk)
     return false;
-  stamp = NestingLevel == 0 && config::Config.TimeStampOption == TimeStampCurrent ? StampNow() : fileStamp;
+  stamp = NestingLevel == 0 && config::Config.TimeStampOption == config::StampCurrent ? StampNow() : fileStamp;
   size = fileSize;
   return true;
 }

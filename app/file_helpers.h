@@ -46,12 +46,4 @@ bool GetFileStamp(std::string_view path, uint32_t& stamp, int64_t& size);
 // cannot be opened). Errors are ignored.
 void SetFileStamp(std::string_view path, uint32_t stamp, int64_t& size);
 
-// The path with a "\" added unless it already ends in one (or is empty).
-std::string WithBackslash(std::string_view directory);
-
-// The path with its file name cut before the name's first ".", so that
-// C:\WC5.0\UP\FOO.ARJ gives C:\WC5.0\UP\FOO: the stem a converted, parked
-// or renamed upload takes its new extension on, in the upload's own folder.
-std::string StemPath(std::string_view path);
-
 }  // namespace app

@@ -9,9 +9,9 @@
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "status/append_line.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 #include "status/status_screen.h"
 
 namespace app {
@@ -27,7 +27,7 @@ constexpr uint16_t GifLiteTooBig = 3;
 // exit status (termination type and code) or, for a missing tool, the
 // not-found flag decide.
 uint16_t RunImageTool(const config::CommandEntry& tool, const std::string& file) {
-  exec::RunProgram(tool.Program.Text(), tool.Switches.Text() + " " + status::FileNamePart(file));
+  exec::RunProgram(tool.Program.Text(), tool.Switches.Text() + " " + platform::names::FileNamePart(file));
   return exec::LastExitStatus();
 }
 
@@ -42,14 +42,14 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
   if (!ActivityDue(c.ImageWhen)) return 0;
 
   const std::string remembered = platform::CurrentDirectory();
-  const std::string folder = status::DirectoryPart(path);
+  const std::string folder = platform::names::DirectoryPart(path);
   if (!folder.empty()) platform::ChangeDirectory(folder);
-  const std::string base = StemPath(path);
+  const std::string base = platform::names::StemPath(path);
   std::string current(path);
 
-  if (c.JpgToGifSelect && ExtensionOf(current) == "JPG") {
+  if (c.JpgToGifSelect && platform::names::ExtensionOf(current) == "JPG") {
     if (platform::FileExists(base + ".GIF")) {
-      status::ShowStatus(1, status::FileNamePart(base) + ".GIF already exists!");
+      status::ShowStatus(1, platform::names::FileNamePart(base) + ".GIF already exists!");
     } else {
       status::ShowStatus(1, "Converting JPG file to GIF file!");
       const uint16_t code = RunImageTool(c.JpgToGif, current);
@@ -64,7 +64,7 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
     }
   }
 
-  if (c.GifTestSelect && ExtensionOf(current) == "GIF") {
+  if (c.GifTestSelect && platform::names::ExtensionOf(current) == "GIF") {
     status::ShowStatus(2, "Testing GIF file!");
     const uint16_t code = RunImageTool(c.GifTest, current);
     if (Failed(code)) {
@@ -76,7 +76,7 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
     status::DrawStatusScreen();
   }
 
-  if (c.GifLiteSelect && ExtensionOf(current) == "GIF") {
+  if (c.GifLiteSelect && platform::names::ExtensionOf(current) == "GIF") {
     status::ShowStatus(4, "Using GIFLite to compress GIF file!");
     const uint16_t code = RunImageTool(c.GifLite, current);
     if (code == GifLiteShrunk && exec::ProgramNotFound == 0) {
@@ -92,9 +92,9 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
     status::DrawStatusScreen();
   }
 
-  if (c.GifToJpgSelect && ExtensionOf(current) == "GIF") {
+  if (c.GifToJpgSelect && platform::names::ExtensionOf(current) == "GIF") {
     if (platform::FileExists(base + ".JPG")) {
-      status::ShowStatus(1, status::FileNamePart(base) + ".JPG already exists!");
+      status::ShowStatus(1, platform::names::FileNamePart(base) + ".JPG already exists!");
     } else {
       status::ShowStatus(4, "Converting GIF file to JPG file!");
       const uint16_t code = RunImageTool(c.GifToJpg, current);

@@ -4,15 +4,9 @@
 #include <array>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 
 namespace app {
-
-std::string UpperCase(std::string_view text) {
-  std::string up(text);
-  for (char& c : up)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return up;
-}
 
 bool ListContains(std::string_view listFile, std::string_view text) {
   if (listFile.empty()) return false;
@@ -20,12 +14,12 @@ bool ListContains(std::string_view listFile, std::string_view text) {
   if (list.Open(listFile, platform::OpenMode::Read) != platform::DosOk) return false;
 
   // Whole lines: a long path cut would match another that begins the same.
-  const std::string wanted = UpperCase(text);
+  const std::string wanted = platform::names::Upper(text);
   bool found = false;
   std::string line;
   bool lineCut = false;  // after a CR, the rest of the line is not text
   auto endLine = [&] {
-    if (UpperCase(line) == wanted) found = true;
+    if (platform::names::Upper(line) == wanted) found = true;
     line.clear();
     lineCut = false;
   };

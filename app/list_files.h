@@ -10,7 +10,4 @@ namespace app {
 // upper-cased. A missing list lists nothing.
 bool ListContains(std::string_view listFile, std::string_view text);
 
-// ASCII upper case, as DOS upper-cases names.
-std::string UpperCase(std::string_view text);
-
 }  // namespace app

@@ -27,17 +27,19 @@
 #include "app/upload_budget.h"
 #include "app/virus_scan.h"
 #include "app/work_directory.h"
+#include "config/choices.h"
 #include "config/config_record.h"
 #include "config/day_number.h"
 #include "config/methods.h"
+#include "isam/isam_status.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "status/activity_file.h"
 #include "status/append_line.h"
 #include "status/caller_screen.h"
 #include "status/date_texts.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
 #include "status/version.h"
@@ -49,29 +51,10 @@ namespace app {
 namespace {
 
 constexpr size_t ExtensionLength = 4;
-constexpr uint8_t TimeStampOldest = 1;
-constexpr uint8_t TimeStampYoungest = 2;
-constexpr uint8_t RejectByDate = 0;
-constexpr uint8_t RejectByAge = 1;
 // Start values from which the work directory's members pull the stamp down
 // (oldest) or up (youngest).
 constexpr uint32_t OldestStart = 2147483646;
 constexpr uint32_t YoungestStart = 0;
-constexpr uint16_t IsamKeyNotFound = 10200;
-
-// The extension of the file name, without its dot ("" when it has none).
-std::string ExtensionOf(std::string_view path) {
-  std::string name = status::FileNamePart(path);
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-// The file name without its extension.
-std::string NameOf(std::string_view path) {
-  std::string name = status::FileNamePart(path);
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 bool HasDirectory(std::string_view path) { return path.find_first_of("\\:") != std::string_view::npos; }
 
@@ -150,7 +133,7 @@ bool TopLevelChecks(FileJob& job) {
   StartUploadBudget();
   TopFileName = job.path;
 
-  std::string directory = status::DirectoryPart(job.path);
+  std::string directory = platform::names::DirectoryPart(job.path);
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
   const std::string notList = cfg.NotListFileName.Text();
   if (platform::FileExists(notList) && ListContains(notList, directory)) return false;
@@ -162,8 +145,8 @@ bool TopLevelChecks(FileJob& job) {
   job.target = TargetFor(job.dottedExtension);
   TargetExtension = platform::Cut(job.target, ExtensionLength);
 
-  const std::string fileName = status::FileNamePart(job.path);
-  wildcat::UpdateWildcatFile(fileName, NameOf(job.path) + job.target, false, ToLongint(job.size), job.stamp, "",
+  const std::string fileName = platform::names::FileNamePart(job.path);
+  wildcat::UpdateWildcatFile(fileName, platform::names::StemOf(job.path) + job.target, false, ToLongint(job.size), job.stamp, "",
                              false, job.path);
 
   if (job.dottedExtension != job.target && cfg.DefaultMethod != config::MethodNone && wildcat::WildcatDuplicate) {
@@ -172,7 +155,7 @@ bool TopLevelChecks(FileJob& job) {
     status::ShowStatus(0, fileName + " Already Exists on BBS!");
     status::WriteLog(fileName + " already exists in Wildcat Database!");
     DisposeFailedFile(job.path, job.resultPath);
-    wildcat::UpdateWildcatFile(fileName, status::FileNamePart(job.resultPath), true, ToLongint(job.sizeAfter),
+    wildcat::UpdateWildcatFile(fileName, platform::names::FileNamePart(job.resultPath), true, ToLongint(job.sizeAfter),
                                job.stamp, job.description, true, job.resultPath);
     return false;
   }
@@ -183,8 +166,8 @@ bool TopLevelChecks(FileJob& job) {
 void UnpackArchive(FileJob& job, bool& extracted) {
   const config::ConfigRecord& cfg = config::Config;
   if (job.topLevel) {
-    if (cfg.TimeStampOption == TimeStampOldest) job.stamp = OldestStart;
-    if (cfg.TimeStampOption == TimeStampYoungest) job.stamp = YoungestStart;
+    if (cfg.TimeStampOption == config::StampOldest) job.stamp = OldestStart;
+    if (cfg.TimeStampOption == config::StampYoungest) job.stamp = YoungestStart;
   }
   if (NestingLevel >= MaxNestingLevel) {
     // Deeper than any honest upload nests: likely an archive that holds
@@ -192,7 +175,7 @@ void UnpackArchive(FileJob& job, bool& extracted) {
     job.failed = true;
     NestingLimitHit = true;
     status::ShowStatus(0, "FAILED: Archives nested too deep!");
-    status::WriteLog(status::FileNamePart(job.path) + " NOT Unpacked: archives nested deeper than " +
+    status::WriteLog(platform::names::FileNamePart(job.path) + " NOT Unpacked: archives nested deeper than " +
                      std::to_string(MaxNestingLevel) + " levels!");
     return;
   }
@@ -244,18 +227,18 @@ void HandleOtherFile(FileJob& job) {
 // so that a run ending before can put it back; a member's goes at once.
 void PackWorkDirectory(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
-  const std::string parked = StemPath(job.path) + ".$$$";
+  const std::string parked = platform::names::StemPath(job.path) + ".$$$";
   if (platform::FileExists(parked)) {
     // Packing now could merge into the old file or erase the other one.
-    status::WriteLog("File NOT Converted because " + status::FileNamePart(parked) + " already exists!");
+    status::WriteLog("File NOT Converted because " + platform::names::FileNamePart(parked) + " already exists!");
     status::ShowStatus(4, "NOT Compressed file already exists!");
     return;
   }
-  ParkUpload(job.path, parked, StemPath(job.path) + DefaultTarget());
+  ParkUpload(job.path, parked, platform::names::StemPath(job.path) + DefaultTarget());
   RenameFile(job.path, parked);
   if (platform::FileExists(job.path) || !platform::FileExists(parked)) {
     ForgetParkedUpload();  // not set aside: nothing of it to put back
-    status::WriteLog("File NOT Converted because " + status::FileNamePart(parked) + " already exists!");
+    status::WriteLog("File NOT Converted because " + platform::names::FileNamePart(parked) + " already exists!");
     status::ShowStatus(4, "NOT Compressed file already exists!");
     return;
   }
@@ -280,16 +263,16 @@ void Repack(FileJob& job) {
     job.resultPath = job.path;
     ApplyDeleteList(job.workDir, delList, true, job.path);
     AddFilesAndDescription(job.workDir, true, job.path, wildcat::WildcatDescription);
-    if (ExtensionOf(job.path) == "ARJ" && ActivityDue(cfg.CommentWhen))
+    if (platform::names::ExtensionOf(job.path) == "ARJ" && ActivityDue(cfg.CommentWhen))
       AddArchiveComment(job.resultPath, job.stamp, job.sizeAfter);
   } else {
     ApplyDeleteList(job.workDir, delList, false, job.path);
     AddFilesAndDescription(job.workDir, false, job.path, wildcat::WildcatDescription);
   }
 
-  const std::string converted = StemPath(job.path) + job.target;
+  const std::string converted = platform::names::StemPath(job.path) + job.target;
   if (!sameFormat && platform::FileExists(converted)) {
-    status::WriteLog("File NOT Converted because " + NameOf(job.path) + job.target + " already exists!");
+    status::WriteLog("File NOT Converted because " + platform::names::StemOf(job.path) + job.target + " already exists!");
     status::ShowStatus(4, "NOT Compressed file already exists!");
     return;
   }
@@ -300,7 +283,7 @@ void Repack(FileJob& job) {
 // Steps 8.1 to 8.11 of a top-level file.
 void FinishTopLevel(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
-  if (ExtensionOf(job.resultPath) == "ZIP") {
+  if (platform::names::ExtensionOf(job.resultPath) == "ZIP") {
     AddArchiveComment(job.resultPath, job.stamp, job.sizeAfter);
     // The comment makes the archive longer; the board records its real size.
     SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
@@ -310,14 +293,14 @@ void FinishTopLevel(FileJob& job) {
   // sound, nor one that held archives nested too deep to be looked into or
   // unpacked to more than its budget.
   if (job.scanFailed || NestingLimitHit || Budget.exceeded) job.failed = true;
-  if (cfg.RejectBasis == RejectByAge && status::FileAgeDays(job.stamp) > cfg.MaxAgeDays) {
+  if (cfg.RejectBasis == config::RejectByAge && status::FileAgeDays(job.stamp) > cfg.MaxAgeDays) {
     status::ShowStatus(0, "FAILED: Older than " + std::to_string(cfg.MaxAgeDays) + " days!");
-    status::WriteLog(status::FileNamePart(job.resultPath) + " " + status::LastStatusText);
+    status::WriteLog(platform::names::FileNamePart(job.resultPath) + " " + status::LastStatusText);
     job.failed = true;
   }
-  if (cfg.RejectBasis == RejectByDate && status::FileDateBefore(job.stamp)) {
+  if (cfg.RejectBasis == config::RejectByDate && status::FileDateBefore(job.stamp)) {
     status::ShowStatus(0, "FAILED: Older than " + ShortDate(cfg.OldestDate) + "!");
-    status::WriteLog(status::FileNamePart(job.resultPath) + " " + status::LastStatusText);
+    status::WriteLog(platform::names::FileNamePart(job.resultPath) + " " + status::LastStatusText);
     job.failed = true;
   }
 
@@ -326,19 +309,19 @@ void FinishTopLevel(FileJob& job) {
     const std::string failedFile = platform::FileExists(job.resultPath) ? job.resultPath : job.path;
     DisposeFailedFile(failedFile, job.resultPath);
   } else {
-    status::WriteLog(status::FileNamePart(job.resultPath) + " OK! " + status::FileAgeText(job.stamp));
+    status::WriteLog(platform::names::FileNamePart(job.resultPath) + " OK! " + status::FileAgeText(job.stamp));
   }
   // The sysop at the console sees every upload's verdict, in the words the
   // board and the log use.
   const std::string verdict =
-      status::FileNamePart(job.path) + (job.failed ? " did not pass scan!" : " OK!");
+      platform::names::FileNamePart(job.path) + (job.failed ? " did not pass scan!" : " OK!");
   status::ShowStatus(0, verdict);
 
   ParkedUploadResult(job.resultPath);
 
   if (HasState(WildcatConfigLoaded)) status::ShowStatus(7, status::LastStatusText);
   const bool updated =
-      wildcat::UpdateWildcatFile(status::FileNamePart(job.path), status::FileNamePart(job.resultPath), true,
+      wildcat::UpdateWildcatFile(platform::names::FileNamePart(job.path), platform::names::FileNamePart(job.resultPath), true,
                                  ToLongint(job.sizeAfter), job.stamp, job.description, job.failed, job.resultPath);
   // The board's record names the new archive now (or never will): the
   // original is no longer needed to put the upload back.
@@ -348,7 +331,7 @@ void FinishTopLevel(FileJob& job) {
     status::ShowStatus(7, status::LastStatusText);
     status::WriteLog("  WC! DESC: " + wildcat::WildcatDescription);
   }
-  if (wildcat::LastIsamError != 0 && wildcat::LastIsamError != IsamKeyNotFound)
+  if (wildcat::LastIsamError != 0 && wildcat::LastIsamError != isam::IsamKeyNotFound)
     status::WriteLog("    * Filer Error: " + std::to_string(wildcat::LastIsamError));
 
   if (RunMode == Upload && cfg.WriteActivityLog)
@@ -377,12 +360,12 @@ void ProcessFile(std::string_view givenPath) {
   // go unchecked.
   job.path = std::string(givenPath);
   if (!HasDirectory(job.path) && platform::FileExists(job.path))
-    job.path = WithBackslash(platform::CurrentDirectory()) + job.path;
+    job.path = platform::names::WithBackslash(platform::CurrentDirectory()) + job.path;
   job.resultPath = job.path;
 
   if (!GetFileStamp(job.path, job.stamp, job.size) || job.size == 0) return;
   job.sizeAfter = job.size;
-  job.dottedExtension = "." + ExtensionOf(job.path);
+  job.dottedExtension = "." + platform::names::ExtensionOf(job.path);
   job.method = config::FindMethod(job.dottedExtension);
 
   if (job.topLevel && !TopLevelChecks(job)) return;
@@ -400,8 +383,8 @@ void ProcessFile(std::string_view givenPath) {
   if (!job.workDir.empty()) ClearWorkDirectory(job.workDir, job.stamp);
   // No member stamp collected: the archive keeps the stamp it had.
   if (archive && job.topLevel &&
-      (!extracted || (cfg.TimeStampOption == TimeStampOldest && job.stamp == OldestStart) ||
-       (cfg.TimeStampOption == TimeStampYoungest && job.stamp == YoungestStart)))
+      (!extracted || (cfg.TimeStampOption == config::StampOldest && job.stamp == OldestStart) ||
+       (cfg.TimeStampOption == config::StampYoungest && job.stamp == YoungestStart)))
     job.stamp = ownStamp;
   SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
 

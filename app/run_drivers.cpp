@@ -7,6 +7,7 @@
 #include "app/run_state.h"
 #include "config/utility_startup.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "platform/exit_path.h"
 #include "platform/keyboard.h"
 #include "status/log_file.h"
@@ -38,11 +39,6 @@ void CheckBetweenFiles(Between driver) {
     if (driver == Between::List) status::WriteLog("Minute Timer Expired!");
     platform::Halt(TimerExpiredExitCode);
   }
-}
-
-std::string WithBackslash(std::string dir) {
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
-  return dir;
 }
 
 // Lines of a DOS text file read through a fixed buffer, so that lines the
@@ -95,14 +91,9 @@ class ListReader {
 }  // namespace
 
 void SplitFileSpec(std::string_view fileSpec, std::string& dir, std::string& pattern) {
-  const size_t cut = fileSpec.find_last_of("\\:");
-  if (cut == std::string_view::npos) {
-    dir = WithBackslash(config::StartDirectory);
-    pattern = std::string(fileSpec);
-  } else {
-    dir = WithBackslash(std::string(fileSpec.substr(0, cut + 1)));
-    pattern = std::string(fileSpec.substr(cut + 1));
-  }
+  const std::string prefix = platform::names::DirectoryPrefix(fileSpec);
+  dir = platform::names::EndingInBackslash(prefix.empty() ? config::StartDirectory : prefix);
+  pattern = platform::names::FileNamePart(fileSpec);
 }
 
 void ProcessDirectory(std::string_view dir, std::string_view pattern) {

@@ -1,7 +1,5 @@
 #include "app/text_lines.h"
 
-#include "status/path_parts.h"
-
 namespace app {
 
 namespace {
@@ -52,11 +50,5 @@ bool TextLineReader::Next(std::string& line, size_t maxLength) {
 }
 
 uint16_t TextLineReader::Close() { return file_.IsOpen() ? file_.Close() : 0; }
-
-std::string ExtensionOf(std::string_view path) {
-  std::string name = status::FileNamePart(path);
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
 
 }  // namespace app

@@ -37,8 +37,4 @@ class TextLineReader {
   uint16_t error_ = 0;
 };
 
-// The extension of a path's file-name part without its dot ("ZIP" for
-// C:\UP\FOO.ZIP), empty when the name has none.
-std::string ExtensionOf(std::string_view path);
-
 }  // namespace app

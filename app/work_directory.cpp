@@ -1,13 +1,14 @@
 #include "app/work_directory.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "config/choices.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "platform/folder_claim.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
@@ -16,8 +17,6 @@ namespace app {
 
 namespace {
 
-constexpr uint8_t TimeStampOldest = 1;
-constexpr uint8_t TimeStampYoungest = 2;
 constexpr uint8_t PlainFiles = platform::AttrReadOnly | platform::AttrHidden | platform::AttrSystem |
                                platform::AttrArchive;
 constexpr int MaxPasses = 16;
@@ -28,7 +27,7 @@ std::vector<std::string> liveDirectories;
 
 // The configured work drive, or the current drive when none is mapped.
 char WorkDriveLetter() {
-  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(config::Config.WorkDrive)));
+  const char letter = platform::names::Upper(config::Config.WorkDrive);
   if (letter >= 'A' && letter <= 'Z' && !platform::DriveRoot(letter).empty()) return letter;
   std::string current = platform::CurrentDirectory();
   return current.empty() ? 'C' : current[0];
@@ -96,8 +95,8 @@ void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
     for (const platform::DirEntry& e : entries) {
       if ((e.attr & platform::AttrDirectory) != 0) continue;
       const auto fileTime = static_cast<int32_t>(e.stamp);
-      if (option == TimeStampYoungest && fileTime > static_cast<int32_t>(stamp)) stamp = e.stamp;
-      if (option == TimeStampOldest && fileTime < static_cast<int32_t>(stamp)) stamp = e.stamp;
+      if (option == config::StampYoungest && fileTime > static_cast<int32_t>(stamp)) stamp = e.stamp;
+      if (option == config::StampOldest && fileTime < static_cast<int32_t>(stamp)) stamp = e.stamp;
       if (platform::EraseFile(d + "\\" + e.name) == platform::DosOk) removed = true;
     }
     if (!removed) break;

@@ -1,13 +1,10 @@
 #pragma once
 // Names of the files that travel with the executable (VELTRANE.LOG, .ADD,
 // .LST, ...), formed from the executable's own path.
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace config {
-
-constexpr size_t CompanionNameLength = 40;  // the record's name fields
 
 // The path with everything from its first "." on removed; the first dot of
 // the whole text counts, also one inside a folder name.

@@ -11,6 +11,8 @@
 namespace config {
 
 constexpr size_t ConfigBlockSize = 2646;
+// The record's file-name and path fields hold this many characters.
+constexpr size_t NameFieldLength = 40;
 
 // An external program and the switches that precede its file arguments.
 struct CommandEntry {
@@ -34,18 +36,18 @@ struct ConfigRecord {
   int32_t MaxAgeDays = 0;
   uint16_t OldestDate = 0;  // day number (day_number.h)
   uint8_t FailedDisposition = 0;
-  platform::PString<40> RelocatePath;
+  platform::PString<NameFieldLength> RelocatePath;
   bool SelectiveScan = false;
   bool ExcludeRecompress = false;
   bool CompressNonCompressed = false;
   char WorkDrive = 0;
-  platform::PString<40> LogFileName;
-  platform::PString<40> AddListFileName;
-  platform::PString<40> DelListFileName;
-  platform::PString<40> NotListFileName;
-  platform::PString<40> BadListFileName;
-  platform::PString<40> CommentFileName;
-  platform::PString<40> DidListFileName;
+  platform::PString<NameFieldLength> LogFileName;
+  platform::PString<NameFieldLength> AddListFileName;
+  platform::PString<NameFieldLength> DelListFileName;
+  platform::PString<NameFieldLength> NotListFileName;
+  platform::PString<NameFieldLength> BadListFileName;
+  platform::PString<NameFieldLength> CommentFileName;
+  platform::PString<NameFieldLength> DidListFileName;
   CommandEntry ScanCommand;
   bool VirusScanEnabled = false;
   CommandEntry ArjUnCompress;

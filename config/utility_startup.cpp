@@ -30,7 +30,7 @@ void InstallDefaults() {
   }
   // The record's name fields hold 40 characters. Cut, the names would be
   // other files (VELTRANE.LO), or one file for the log and both lists.
-  if (CompanionName(".LOG").size() > CompanionNameLength) {
+  if (CompanionName(".LOG").size() > NameFieldLength) {
     ConsoleMessage("Program folder path too long for the file names: installation defaults not set.");
     return;
   }

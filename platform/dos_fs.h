@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/dos_wildcard.h"
 
 namespace platform {
 
@@ -72,12 +73,6 @@ struct DirEntry {
 // No match: DosNoMoreFiles; a missing folder: DosPathNotFound. Links are
 // never given, so a search cannot lead out of the board's folders.
 uint16_t FindFiles(std::string_view dosPattern, uint8_t attrMask, std::vector<DirEntry>& out);
-// DOS wildcard match of one name, ignoring case: name and extension (after
-// the last dot) are matched apart; '?' matches one character or none at the
-// end of its part, '*' the rest of its part. "*.*" matches every name, and
-// "NAME.*" matches NAME too; a pattern without a dot matches only names
-// without an extension.
-bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
 // --- single files -------------------------------------------------------------
 bool FileExists(std::string_view dos);  // a plain file

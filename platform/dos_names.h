@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_path_text.h"
+
 namespace platform::names {
 
-char Upper(char c);
-std::string Upper(std::string_view s);
-bool EqualNoCase(std::string_view a, std::string_view b);
 bool IsDosCharacter(char c);
 
 // DOS names for the host names of one folder, position by position.

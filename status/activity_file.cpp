@@ -1,13 +1,13 @@
 #include "status/activity_file.h"
 
 #include "config/config_record.h"
-#include "status/path_parts.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/wildcat_state.h"
 
 namespace status {
 
 std::string ActivityFileName() {
-  std::string name = DirectoryPart(config::Config.MakeWildPath.Text());
+  std::string name = platform::names::DirectoryPart(config::Config.MakeWildPath.Text());
   if (!name.empty() && name.back() != '\\' && name.back() != ':') name += '\\';
   const std::string number = std::to_string(wildcat::NodeNumber + 1000);
   return name + "ACTIVITY." + number.substr(number.size() - 3);

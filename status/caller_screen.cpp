@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/run_state.h"
+#include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "status/blank_filled.h"
 #include "status/box_chars.h"
 #include "status/caller_colour.h"
 #include "status/caller_link.h"
 #include "status/log_file.h"
-#include "status/path_parts.h"
 #include "status/status_screen.h"
 #include "status/step_labels.h"
 #include "status/version.h"
@@ -49,7 +49,7 @@ void ShowCallerScreen() {
   // A long host name is cut: a line wider than 79 columns would wrap and
   // scroll the caller's window.
   SendToCaller(StepColumn(1) + CallerColour("\x1b[1;32m") + " File Name: " + Yellow() +
-               BlankFilled(platform::Cut(FileNamePart(app::TopFileName), 38), 38) + RightEdge());
+               BlankFilled(platform::Cut(platform::names::FileNamePart(app::TopFileName), 38), 38) + RightEdge());
   for (int step = 2; step <= 5; ++step)
     SendToCaller(StepColumn(step) + CallerColour("\x1b[1;36m") + std::string(50, ' ') + RightEdge());
   SendToCaller(StepColumn(6) + CallerColour("\x1b[1;31m") + " Original Compression Method:  " + Yellow() +

@@ -2,13 +2,13 @@
 
 #include "app/run_state.h"
 #include "config/utility_startup.h"
+#include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "platform/screen.h"
 #include "status/blank_filled.h"
 #include "status/box_chars.h"
 #include "status/caller_colour.h"
 #include "status/caller_link.h"
-#include "status/path_parts.h"
 #include "status/statistics.h"
 #include "status/step_labels.h"
 #include "status/version.h"
@@ -108,10 +108,10 @@ void ShowStatus(uint8_t step, std::string_view text) {
   platform::Screen& con = platform::Console();
 
   // A long host name is cut so that it never covers the frame's edge.
-  con.WriteText(2, 41, BlankFilled(platform::Cut(FileNamePart(app::TopFileName), 39), 39), Bright);
+  con.WriteText(2, 41, BlankFilled(platform::Cut(platform::names::FileNamePart(app::TopFileName), 39), 39), Bright);
   if (app::HasOption(app::SubDirectories)) {
     con.WriteText(4, 30, "Sub Dir: ", Red);
-    con.WriteText(4, 41, BlankFilled(platform::Cut(DirectoryPart(app::TopFileName), 38), 39), Bright);
+    con.WriteText(4, 41, BlankFilled(platform::Cut(platform::names::DirectoryPart(app::TopFileName), 38), 39), Bright);
   }
   con.WriteText(5, 44, MinSecText(config::RunStopwatch.ElapsedSeconds()), Bright);
   if (app::HasOption(app::MinuteTimerOn)) {

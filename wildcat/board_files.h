@@ -15,12 +15,4 @@ inline constexpr std::string_view DoorSysName = "DOOR.SYS";
 // MakeWild.Dat was not found.
 std::string BoardFile(std::string_view name);
 
-// The directory part of a DOS path, with its closing "\" or ":" ("" when it
-// has none).
-std::string DirectoryOf(std::string_view path);
-
-// A directory and a name joined with one "\" between them (none after ":"
-// or "\", none for an empty directory).
-std::string JoinPath(std::string_view dir, std::string_view name);
-
 }  // namespace wildcat

@@ -1,19 +1,10 @@
 #include "wildcat/file_area.h"
 
 #include "platform/dos_fs.h"
-#include "platform/dos_names.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/board_files.h"
 
 namespace wildcat {
-
-namespace {
-
-std::string WithBackslash(std::string text) {
-  if (text.empty() || (text.back() != '\\' && text.back() != ':')) text += '\\';
-  return text;
-}
-
-}  // namespace
 
 AreaPaths DecodeAreaPaths(std::span<const uint8_t> record) {
   AreaPaths paths;
@@ -28,9 +19,9 @@ void EncodeAreaPaths(const AreaPaths& paths, std::span<uint8_t> record) {
 bool FileInArea(std::string_view filePath, uint16_t area) {
   // Whole: a path cut inside a folder name would lie in that folder's parent.
   std::string p = platform::names::Upper(filePath);
-  std::string dir = DirectoryOf(p);
+  std::string dir = platform::names::DirectoryPrefix(p);
   if (dir.empty()) dir = platform::names::Upper(platform::CurrentDirectory());
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  dir = platform::names::EndingInBackslash(dir);
 
   if (area == 0) return false;  // there is no record before the first
   platform::DosFile file;
@@ -44,7 +35,7 @@ bool FileInArea(std::string_view filePath, uint16_t area) {
     if (path.Empty()) continue;  // an unused slot names no directory
     // An area on a drive's root ("C:") holds the files of "C:\".
     if (path.Length() == 2 && dir.size() == 3) dir.resize(2);
-    if (WithBackslash(platform::names::Upper(path.Text())).find(dir) != std::string::npos) return true;
+    if (platform::names::AsDirectoryPrefix(platform::names::Upper(path.Text())).find(dir) != std::string::npos) return true;
   }
   return false;
 }

@@ -15,6 +15,7 @@
 #include "isam/journal_check.h"
 #include "platform/bytes.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/file_database_scan.h"
 #include "wildcat/file_keys.h"
 #include "wildcat/file_record.h"
@@ -36,9 +37,8 @@ std::string WithExtension(const std::string& dataName, const std::string& ext) {
 // The fileblock name of the new files: the last character of the name
 // becomes '$', beside the old files.
 std::string TemporaryName(const std::string& name) {
-  const size_t cut = name.find_last_of("\\:");
-  std::string base = name.substr(cut == std::string::npos ? 0 : cut + 1);
-  std::string dir = name.substr(0, cut == std::string::npos ? 0 : cut + 1);
+  std::string base = platform::names::FileNamePart(name);
+  const std::string dir = platform::names::DirectoryPrefix(name);
   if (base.size() >= 8) base.resize(7);
   return dir + base + "$";
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "isam/key_encoding.h"
+#include "wildcat/file_record.h"
 
 namespace wildcat {
 
 namespace {
 
-constexpr size_t FileNameChars = 12;
 constexpr size_t FileNameKeyBytes = 9;
 constexpr size_t IndexedNameChars = 25;
 constexpr size_t IndexedNameKeyBytes = 19;
@@ -24,7 +24,7 @@ std::string Padded(std::string_view text, size_t length) {
 }  // namespace
 
 std::string PackFileName(std::string_view name) {
-  return isam::PackKey(isam::PackVariant::Printable, Padded(name, FileNameChars), FileNameKeyBytes);
+  return isam::PackKey(isam::PackVariant::Printable, Padded(name, FileNameLength), FileNameKeyBytes);
 }
 
 std::string KeywordKey(std::string_view keyword) {

@@ -16,6 +16,9 @@ constexpr size_t FileRecordFixedSize = 291;
 constexpr size_t MaxExtendedLength = 2048;
 constexpr size_t MaxFileRecordSize = FileRecordFixedSize + MaxExtendedLength;  // 2339
 constexpr int KeywordSlots = 6;
+// Characters the name and description fields hold.
+constexpr size_t FileNameLength = 12;
+constexpr size_t DescriptionLength = 60;
 
 constexpr size_t FileSizeAt = 4;
 constexpr size_t FileNameAt = 8;
@@ -38,11 +41,11 @@ struct WildcatFileRecord {
   // written back over it.
   std::array<uint8_t, FileRecordFixedSize> Fixed{};
   int32_t FileSize = 0;
-  platform::PString<12> FileName;
+  platform::PString<FileNameLength> FileName;
   uint16_t FileDate = 0;  // day number from 1 January 1900
   int32_t FileTime = 0;   // seconds since midnight
   platform::PString<25> IndexedName;
-  platform::PString<60> Description;
+  platform::PString<DescriptionLength> Description;
   uint16_t FileFlags = 0;
   uint16_t AreaNumber = 0;
   std::array<platform::PString<10>, KeywordSlots> Keywords;

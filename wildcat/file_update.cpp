@@ -9,13 +9,14 @@
 #include "isam/isam.h"
 #include "platform/bytes.h"
 #include "platform/dos_fs.h"
-#include "platform/dos_names.h"
+#include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 #include "wildcat/database_node.h"
 #include "wildcat/file_area.h"
 #include "wildcat/file_keys.h"
+#include "wildcat/file_record.h"
 #include "wildcat/find_file.h"
 #include "wildcat/isam_retry.h"
 #include "wildcat/keywords.h"
@@ -27,8 +28,6 @@ namespace wildcat {
 
 namespace {
 
-constexpr size_t FileNameChars = 12;
-constexpr size_t DescriptionChars = 60;
 constexpr std::string_view DatabaseName = "Allfiles";
 
 struct Arguments {
@@ -196,7 +195,7 @@ bool UpdateWildcatFile(const FileUpdate& u) {
   // The board's name field holds 12 characters, so a longer name is none of
   // its records: cut, it would find, reject as a duplicate or rewrite another
   // upload's record.
-  if (u.oldName.size() > FileNameChars || u.newName.size() > FileNameChars) {
+  if (u.oldName.size() > FileNameLength || u.newName.size() > FileNameLength) {
     WildcatDuplicate = false;
     WildcatDescription.clear();
     return false;
@@ -206,7 +205,7 @@ bool UpdateWildcatFile(const FileUpdate& u) {
               u.writeRecord,
               u.fileSize,
               u.fileStamp,
-              platform::Cut(u.description, DescriptionChars),
+              platform::Cut(u.description, DescriptionLength),
               u.failed,
               std::string(u.filePath)};  // whole: a cut path lies in another folder
   return RunUpdate(a);

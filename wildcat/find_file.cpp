@@ -6,6 +6,7 @@
 #include "isam/isam_status.h"
 #include "platform/pstring.h"
 #include "wildcat/file_keys.h"
+#include "wildcat/file_record.h"
 #include "wildcat/isam_retry.h"
 
 namespace wildcat {
@@ -13,12 +14,11 @@ namespace wildcat {
 namespace {
 
 constexpr int FileNameKey = 1;
-constexpr size_t FileNameChars = 12;
 
 }  // namespace
 
 bool FindFileByName(isam::FileBlock* fb, std::string_view name, int32_t& ref) {
-  const std::string key = PackFileName(platform::Cut(name, FileNameChars));
+  const std::string key = PackFileName(platform::Cut(name, FileNameLength));
   int32_t found = 0;
   uint16_t st = IsamRetry([&] { return isam::SearchKey(fb, FileNameKey, key, found); });
   NoteIsamStatus(st);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/makewild_record.h"
 
 namespace wildcat {

@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/board_files.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/search_path.h"
@@ -26,10 +27,10 @@ std::string FindMakeWild() {
   const std::string name(MakeWildName);
   if (platform::FileExists(name)) return name;
   for (const std::string& dir : SearchPathDirectories()) {
-    std::string candidate = JoinPath(dir, name);
+    std::string candidate = platform::names::JoinPath(dir, name);
     if (platform::FileExists(candidate)) return candidate;
   }
-  std::string full = JoinPath(platform::CurrentDirectory(), name);
+  std::string full = platform::names::JoinPath(platform::CurrentDirectory(), name);
   return platform::FileExists(full) ? full : std::string();
 }
 
@@ -37,7 +38,7 @@ void ReadMakeWild() {
   if (app::HasState(app::WildcatConfigLoaded)) return;
   MakeWildFault.clear();
   std::string path = FindMakeWild();
-  if (path == MakeWildName) path = JoinPath(platform::CurrentDirectory(), MakeWildName);
+  if (path == MakeWildName) path = platform::names::JoinPath(platform::CurrentDirectory(), MakeWildName);
   config::Config.MakeWildPath = path;
   if (path.empty()) return;
 

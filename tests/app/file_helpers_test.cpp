@@ -3,6 +3,7 @@
 #include "app/failed_file.h"
 #include "app/file_helpers.h"
 #include "app/list_files.h"
+#include "config/choices.h"
 #include "pipeline_fixture.h"
 
 namespace pipeline_test {
@@ -25,18 +26,6 @@ TEST_F(FileHelpersTest, RenameNeverReplacesAndIgnoresErrors) {
   EXPECT_EQ(Read(Host("T:\\UP\\FOO.$$$")), "zip");
   app::EraseFile("T:\\UP\\FOO.$$$");
   EXPECT_FALSE(fs::exists(Host("T:\\UP\\FOO.$$$")));
-}
-
-TEST(StemPathTest, CutsOnlyTheFileNameAtItsFirstDot) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\UP\\FOO.ARJ", "C:\\UP\\FOO"},
-      {"C:\\WC5.0\\UP\\FOO.ARJ", "C:\\WC5.0\\UP\\FOO"},  // a dotted folder stays whole
-      {"C:\\UP\\FOO.TAR.GZ", "C:\\UP\\FOO"},
-      {"C:\\UP.V2\\README", "C:\\UP.V2\\README"},
-      {"C:FOO.ZIP", "C:FOO"},
-      {"FOO.ZIP", "FOO"},
-  };
-  for (const auto& [path, stem] : cases) EXPECT_EQ(app::StemPath(path), stem) << path;
 }
 
 TEST_F(FileHelpersTest, CopyKeepsContentStampAndAttributes) {
@@ -189,13 +178,13 @@ TEST_F(FileHelpersTest, DispositionThatCannotBeDoneKeepsTheFile) {
   Write(Host("T:\\UP\\FOO.ZIP"), "zip");
   Write(Host("T:\\UP\\FOO.BAD"), "older");
   std::string result;
-  config::Config.FailedDisposition = app::DisposeRename;
+  config::Config.FailedDisposition = config::DispositionRename;
   app::DisposeFailedFile("T:\\UP\\FOO.ZIP", result);
   EXPECT_EQ(result, "T:\\UP\\FOO.ZIP");
   EXPECT_EQ(Read(Host("T:\\UP\\FOO.ZIP")), "zip");
   EXPECT_EQ(Read(Host("T:\\UP\\FOO.BAD")), "older");
 
-  config::Config.FailedDisposition = app::DisposeMove;
+  config::Config.FailedDisposition = config::DispositionMove;
   config::Config.RelocatePath = "T:\\NOWHERE";
   app::DisposeFailedFile("T:\\UP\\FOO.ZIP", result);
   EXPECT_EQ(result, "T:\\UP\\FOO.ZIP");

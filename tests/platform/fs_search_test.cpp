@@ -52,6 +52,41 @@ TEST(DosWildcard, Patterns) {
   }
 }
 
+TEST(ArchiverWildcard, Patterns) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "README", true},       {"*.*", "a.txt", true},         {"*.*", "x.tar.gz", true},
+      {"*.TXT", "a.txt", true},      {"*.TXT", "a.txt.bak", false},  {"READ*.*", "readme", true},
+      {"*", "noext", true},          {"DESC.SDI", "desc.sdi", true}, {"DESC.SDI", "DESC.SDIX", false},
+      {"FOO?.TXT", "FOO.TXT", true}, {"FOO?.TXT", "FOO1.TXT", true}, {"FOO?.TXT", "FOO12.TXT", false},
+      {"*.", "noext", true},         {"*.", "a.txt", false},         {"A*B.*", "axxb.c", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ArchiverWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  }
+}
+
+// The same patterns under the two rules: the archivers' is looser.
+TEST(ArchiverWildcard, DiffersFromTheDirectorySearch) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool dos;
+    bool archiver;
+  } cases[] = {
+      {"*", "FOO.TXT", false, true},         {"FOO", "FOO.TXT", false, false},
+      {"FOO.*", "FOO.TAR.GZ", false, true},  {"A*Z.TXT", "ABC.TXT", true, false},
+      {"*.ZIP", "foo.zip", true, true},      {"FOO?.TXT", "FOO.TXT", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DosWildcardMatch(c.pattern, c.name), c.dos) << c.pattern << " vs " << c.name;
+    EXPECT_EQ(ArchiverWildcardMatch(c.pattern, c.name), c.archiver) << c.pattern << " vs " << c.name;
+  }
+}
+
 class FindFilesTest : public FsTest {
  protected:
   void SetUp() override {

@@ -1,31 +1,12 @@
-// The shared pieces of the front-ends: DOS wildcards, member-name safety,
+// The shared pieces of the front-ends: member-name safety,
 // the lister's JSON, file collection and the tool runner.
 
 #include <gtest/gtest.h>
 
 #include "archive_fixture.h"
-#include "tools/lib/dos_wildcard.h"
 #include "tools/lib/member_names.h"
 
 using namespace archive_test;
-using toolkit::DosWildcardMatch;
-
-TEST(ArchiveDosWildcard, MatchesLikeDos) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool match;
-  } cases[] = {
-      {"*.*", "README", true},       {"*.*", "a.txt", true},         {"*.*", "x.tar.gz", true},
-      {"*.TXT", "a.txt", true},      {"*.TXT", "a.txt.bak", false},  {"READ*.*", "readme", true},
-      {"*", "noext", true},          {"DESC.SDI", "desc.sdi", true}, {"DESC.SDI", "DESC.SDIX", false},
-      {"FOO?.TXT", "FOO.TXT", true}, {"FOO?.TXT", "FOO1.TXT", true}, {"FOO?.TXT", "FOO12.TXT", false},
-      {"*.", "noext", true},         {"*.", "a.txt", false},         {"A*B.*", "axxb.c", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
-  }
-}
 
 TEST(ArchiveMemberNames, RefusesNamesThatLeaveTheFolder) {
   struct Case {

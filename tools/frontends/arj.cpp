@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/lib/archive_update.h"
+#include "platform/dos_path_text.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
 #include "tools/lib/host_tree.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
       continue;  // -y, -jm and the like change nothing here
     }
     if (command.empty()) {
-      command = Upper(a);
+      command = platform::names::Upper(a);
     } else {
       args.push_back(a);
     }

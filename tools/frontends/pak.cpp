@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path_text.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
 #include "tools/lib/safe_extract.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (args.empty() && IsSwitch(a)) continue;
     if (command.empty()) {
-      command = Upper(a);
+      command = platform::names::Upper(a);
     } else {
       args.push_back(a);
     }

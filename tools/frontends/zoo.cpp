@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path_text.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
 #include "tools/lib/safe_extract.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (command.empty()) {
-      command = Upper(a[0] == '-' ? a.substr(1) : a);  // "e", "-extract" style first word
+      command = platform::names::Upper(a[0] == '-' ? a.substr(1) : a);  // "e", "-extract" style first word
     } else {
       args.push_back(a);
     }

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "platform/dos_wildcard.h"
 #include "tools/lib/archive_listing.h"
-#include "tools/lib/dos_wildcard.h"
 #include "tools/lib/exit_codes.h"
 #include "tools/lib/front_end.h"
 #include "tools/lib/host_tree.h"
@@ -35,7 +35,7 @@ int AddToArchive(const AddJob& job) {
   for (const std::string& spec : job.specs) {
     std::string mask = SlashName(spec);
     // A plain name means that one file; only masks search subfolders.
-    bool recurse = job.recurse && HasWildcard(mask);
+    bool recurse = job.recurse && platform::HasWildcard(mask);
     for (std::string& f : CollectFiles(".", mask, recurse, archive)) {
       if (seen.insert(f).second) files.push_back(std::move(f));
     }

@@ -1,9 +1,9 @@
 #include "tools/lib/front_end.h"
 
-#include <cctype>
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "platform/dos_path_text.h"
 #include "tools/lib/exit_codes.h"
 
 namespace toolkit {
@@ -28,13 +28,7 @@ bool IsSwitch(const std::string& arg) {
   return lstat(arg.c_str(), &st) != 0;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string SwitchText(const std::string& arg) { return arg.size() < 2 ? std::string{} : Upper(arg.substr(1)); }
+std::string SwitchText(const std::string& arg) { return arg.size() < 2 ? std::string{} : platform::names::Upper(arg.substr(1)); }
 
 LeadingSwitches SplitLeadingSwitches(int argc, char** argv) {
   LeadingSwitches line;

@@ -28,7 +28,4 @@ struct LeadingSwitches {
 };
 LeadingSwitches SplitLeadingSwitches(int argc, char** argv);
 
-// The text upper-cased (command words are case-insensitive).
-std::string Upper(std::string_view text);
-
 }  // namespace toolkit

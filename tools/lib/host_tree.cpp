@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tools/lib/dos_wildcard.h"
+#include "platform/dos_wildcard.h"
 
 namespace toolkit {
 namespace {
@@ -52,7 +52,7 @@ void Collect(const std::string& dir, const std::string& rel, const std::string& 
       if (recurse) Collect(full, relName, pattern, recurse, exclude, out);
     } else if (S_ISREG(st.st_mode)) {
       if (exclude != nullptr && st.st_dev == exclude->st_dev && st.st_ino == exclude->st_ino) continue;
-      if (DosWildcardMatch(pattern, name)) out.push_back(relName);
+      if (platform::ArchiverWildcardMatch(pattern, name)) out.push_back(relName);
     }
   }
 }

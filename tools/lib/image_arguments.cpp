@@ -1,7 +1,6 @@
 #include "tools/lib/image_arguments.h"
 
-#include <cctype>
-
+#include "platform/dos_path_text.h"
 #include "tools/lib/image_files.h"
 
 namespace toolkit {
@@ -12,9 +11,7 @@ ImageArguments SplitImageArguments(const std::vector<std::string>& args) {
     if (arg.empty()) continue;
     bool switchLike = arg.size() >= 2 && (arg[0] == '-' || (arg[0] == '/' && arg.find('/', 1) == std::string::npos));
     if (switchLike && FindFileIgnoringCase(arg).empty()) {
-      std::string name = arg.substr(1);
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      result.switches.push_back(name);
+      result.switches.push_back(platform::names::Upper(arg.substr(1)));
     } else {
       result.files.push_back(arg);
     }

@@ -1,6 +1,6 @@
 #include "tools/lib/member_names.h"
 
-#include "tools/lib/dos_wildcard.h"
+#include "platform/dos_wildcard.h"
 
 namespace toolkit {
 
@@ -33,7 +33,7 @@ std::vector<std::string> SelectMembers(const std::vector<ArchiveMember>& members
   std::vector<std::string> out;
   for (const ArchiveMember& m : members) {
     if (m.directory) continue;
-    if (DosWildcardMatch(wanted, SlashName(m.name))) out.push_back(m.name);
+    if (platform::ArchiverWildcardMatch(wanted, SlashName(m.name))) out.push_back(m.name);
   }
   return out;
 }

@@ -1,15 +1,11 @@
 #include "tools/lib/scan_command_line.h"
 
-#include <cctype>
 #include <sys/stat.h>
+
+#include "platform/dos_path_text.h"
 
 namespace toolkit {
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -37,7 +33,7 @@ bool ParseScanCommandLine(const std::vector<std::string>& args, ScanRequest& req
       request.targets.push_back(arg);
       continue;
     }
-    std::string name = Upper(arg.substr(1));
+    std::string name = platform::names::Upper(arg.substr(1));
     if (name == "SUB") {
       request.subFolders = true;
     } else if (name == "REPORT") {

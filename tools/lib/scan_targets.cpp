@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tools/lib/dos_wildcard.h"
+#include "platform/dos_wildcard.h"
 
 namespace toolkit {
 namespace {
@@ -64,7 +64,7 @@ bool Walk(const std::string& base, const std::string& mask, bool subFolders,
       if (S_ISDIR(st.st_mode)) {
         if (subFolders) subs.push_back(shown);
       } else if (S_ISREG(st.st_mode)) {
-        if (DosWildcardMatch(mask, name)) result.files.push_back({path, shown});
+        if (platform::ArchiverWildcardMatch(mask, name)) result.files.push_back({path, shown});
       } else {
         result.skipped.push_back(shown);
       }
@@ -103,7 +103,7 @@ bool CollectScanFiles(const std::string& target, bool subFolders, ScanTargetFile
   size_t slash = path.rfind('/');
   std::string mask = path.substr(slash + 1);
   std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  if (!HasWildcard(mask)) {
+  if (!platform::HasWildcard(mask)) {
     error = target + " not found";
     return false;
   }

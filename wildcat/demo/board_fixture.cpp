@@ -6,6 +6,7 @@
 #include "config/day_number.h"
 #include "isam/isam.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/board_files.h"
 #include "wildcat/file_keys.h"
 
@@ -90,8 +91,8 @@ BoardSpec DemoBoard(std::string_view dosDir) {
   boardLayout.makeWild.BbsName = "The Veltrane Demo Board";
   boardLayout.makeWild.DefaultNode = 1;
   boardLayout.makeWild.WildcatOptions = KeywordOption;
-  boardLayout.areas = {{JoinPath(board, "FILES\\UPLOADS"), JoinPath(board, "FILES\\NEW")},
-                {JoinPath(board, "FILES\\UTILS")}};
+  boardLayout.areas = {{platform::names::JoinPath(board, "FILES\\UPLOADS"), platform::names::JoinPath(board, "FILES\\NEW")},
+                {platform::names::JoinPath(board, "FILES\\UTILS")}};
   boardLayout.autoNode = {2, 1, 1};
   boardLayout.nodes = {NodeSpec{1, false}, NodeSpec{2, true, "COM2:", "GR"}, NodeSpec{3, true, "COM0:", "NG"}};
 
@@ -124,7 +125,7 @@ uint16_t MakeDirectories(std::string_view dosDir) {
   if (dosDir.empty() || platform::DirectoryExists(dosDir)) return platform::DosOk;
   std::string dir(dosDir);
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-  std::string parent = DirectoryOf(dir);
+  std::string parent = platform::names::DirectoryPrefix(dir);
   if (!parent.empty() && parent.size() < dir.size()) {
     if (parent.size() > 3 && parent.back() == '\\') parent.pop_back();
     if (parent != dir) {
@@ -184,11 +185,11 @@ uint16_t MakeBoard(std::string_view dosDir, const BoardSpec& boardLayout) {
   if (uint16_t rc = MakeDirectories(board); rc != platform::DosOk) return rc;
 
   MakeWildRecord makeWild = boardLayout.makeWild;
-  if (makeWild.DatabaseDir.Empty()) makeWild.DatabaseDir = JoinPath(board, "");
-  if (uint16_t rc = WriteMakeWild(JoinPath(board, MakeWildName), makeWild); rc != platform::DosOk) return rc;
-  if (uint16_t rc = WriteFileArea(JoinPath(board, FileAreaName), boardLayout.areas); rc != platform::DosOk) return rc;
+  if (makeWild.DatabaseDir.Empty()) makeWild.DatabaseDir = platform::names::JoinPath(board, "");
+  if (uint16_t rc = WriteMakeWild(platform::names::JoinPath(board, MakeWildName), makeWild); rc != platform::DosOk) return rc;
+  if (uint16_t rc = WriteFileArea(platform::names::JoinPath(board, FileAreaName), boardLayout.areas); rc != platform::DosOk) return rc;
   if (boardLayout.autoNodeFile) {
-    if (uint16_t rc = WriteBytes(JoinPath(board, AutoNodeName), boardLayout.autoNode); rc != platform::DosOk) return rc;
+    if (uint16_t rc = WriteBytes(platform::names::JoinPath(board, AutoNodeName), boardLayout.autoNode); rc != platform::DosOk) return rc;
   }
   for (const std::vector<std::string>& area : boardLayout.areas) {
     for (const std::string& dir : area) {
@@ -196,12 +197,12 @@ uint16_t MakeBoard(std::string_view dosDir, const BoardSpec& boardLayout) {
     }
   }
   for (const NodeSpec& node : boardLayout.nodes) {
-    std::string work = JoinPath(board, "wcwork\\node" + std::to_string(node.number));
+    std::string work = platform::names::JoinPath(board, "wcwork\\node" + std::to_string(node.number));
     if (uint16_t rc = MakeDirectories(work); rc != platform::DosOk) return rc;
     if (!node.doorSys) continue;
     std::string text = DoorSysText(node);
     std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (uint16_t rc = WriteWhole(JoinPath(work, DoorSysName), bytes); rc != platform::DosOk) return rc;
+    if (uint16_t rc = WriteWhole(platform::names::JoinPath(work, DoorSysName), bytes); rc != platform::DosOk) return rc;
   }
   if (!boardLayout.database) return platform::DosOk;
   if (uint16_t rc = MakeDirectories(makeWild.DatabaseDir.Text()); rc != platform::DosOk) return rc;

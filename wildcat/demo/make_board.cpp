@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/board_files.h"
 #include "wildcat/demo/board_fixture.h"
 
@@ -61,8 +62,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("Board made in %s\n", dos.c_str());
-  std::printf("  %s\n", wildcat::JoinPath(dos, wildcat::MakeWildName).c_str());
-  std::printf("  %s: %zu areas\n", wildcat::JoinPath(dos, wildcat::FileAreaName).c_str(), boardLayout.areas.size());
+  std::printf("  %s\n", platform::names::JoinPath(dos, wildcat::MakeWildName).c_str());
+  std::printf("  %s: %zu areas\n", platform::names::JoinPath(dos, wildcat::FileAreaName).c_str(), boardLayout.areas.size());
   for (const wildcat::demo::NodeSpec& node : boardLayout.nodes) {
     std::printf("  node %u%s\n", unsigned{node.number},
                 node.doorSys ? (" with DOOR.SYS (" + node.portLine + ")").c_str() : "");

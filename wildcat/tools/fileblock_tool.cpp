@@ -16,6 +16,7 @@
 #include "isam/isam_status.h"
 #include "isam/var_record.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "wildcat/file_database_check.h"
 #include "wildcat/file_database_rebuild.h"
 
@@ -117,9 +118,7 @@ int Create(int argc, char** argv) {
 
 // The board's file database is the fileblock named "Allfiles".
 bool IsBoardDatabase(const std::string& dosName) {
-  std::string base = dosName.substr(dosName.find_last_of("\\:") + 1);
-  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return base == "ALLFILES";
+  return platform::names::EqualNoCase(platform::names::FileNamePart(dosName), "ALLFILES");
 }
 
 int Check(int argc, char** argv) {
