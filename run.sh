@@ -5,7 +5,7 @@
 # runs the program with them.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh run build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)"
 if [ $# -eq 0 ]; then

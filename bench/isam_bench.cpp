@@ -20,6 +20,7 @@
 #include "isam/fileblock_create.h"
 #include "isam/isam_status.h"
 #include "platform/dos_fs.h"
+#include "platform/tool_start.h"
 
 namespace {
 
@@ -109,9 +110,25 @@ bool Run(const std::string& dosFolder, int keys, size_t buffers) {
 
 }  // namespace
 
+constexpr const char* UsageText =
+    "usage: isam_bench [FOLDER [KEYS]]\n"
+    "Inserts, searches and removes KEYS keys (default 100000) in one index with\n"
+    "8 and with 256 page buffers, in a scratch folder inside FOLDER (a host\n"
+    "folder on a drive of VELTRANE_DRIVES, default /tmp); prints operations per\n"
+    "second and page transfers per operation.\n";
+
 int main(int argc, char** argv) {
-  std::filesystem::path folder = argc > 1 ? argv[1] : "/tmp";
-  int keys = argc > 2 ? std::atoi(argv[2]) : 100000;
+  if (platform::HelpAsked(argc, argv)) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
+  if (platform::RefuseFaultyDriveMap("isam_bench")) return platform::DriveMapFaultExitCode;
+  const int keys = argc > 2 ? std::atoi(argv[2]) : 100000;
+  if (argc > 3 || (argc > 1 && argv[1][0] == '-') || keys <= 0) {
+    std::fputs(UsageText, stderr);
+    return 2;
+  }
+  std::filesystem::path folder = std::filesystem::absolute(argc > 1 ? argv[1] : "/tmp");
   folder /= "isam_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   std::filesystem::create_directories(folder);
   std::string dos;

@@ -35,6 +35,7 @@
 #include "config/config_record.h"
 #include "platform/child_process.h"
 #include "platform/dos_fs.h"
+#include "platform/tool_start.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "tools/lib/zip_listing.h"
@@ -230,10 +231,24 @@ double Percentile(std::vector<double> v, double p) {
 
 }  // namespace
 
+constexpr const char* UsageText =
+    "usage: pipeline_bench [FOLDER [UPLOADS]]\n"
+    "Runs UPLOADS ZIP uploads (default 200) through the whole pipeline with the\n"
+    "real tools on a demonstration board made in a scratch folder inside FOLDER\n"
+    "(a host folder, default /tmp), next to the bare cost of their child programs.\n"
+    "Run it on an optimized build.\n";
+
 int main(int argc, char** argv) {
-  const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp");
+  if (platform::HelpAsked(argc, argv)) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
   const int count = argc > 2 ? std::atoi(argv[2]) : 200;
-  if (count < 1) return 2;
+  if (argc > 3 || (argc > 1 && argv[1][0] == '-') || count <= 0) {
+    std::fputs(UsageText, stderr);
+    return 2;
+  }
+  const fs::path base = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("/tmp"));
   const fs::path root = base / ("veltrane_pipeline_bench_" + std::to_string(::getpid()));
   const fs::path tools = VELTRANE_BINARY_DIR;
   fs::remove_all(root);

@@ -7,9 +7,6 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$source_dir/build-bench}
-# GCC 12 at -O3 reports false out-of-bounds writes into freshly sized
-# vectors; they stay warnings in this optimized build.
-cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  "-DCMAKE_CXX_FLAGS=-Wno-error=stringop-overflow -Wno-error=array-bounds" >/dev/null
+cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target wildcat_update_bench -j2 >/dev/null
 exec "$build/bench/wildcat_update_bench" "$@"

@@ -44,7 +44,7 @@ uint32_t Stamp(std::mt19937& rng) {
 }
 
 std::string FileName(size_t number, std::string_view extension) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "F%07zu.", number);
   return std::string(name) + std::string(extension);
 }

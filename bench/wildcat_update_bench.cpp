@@ -35,6 +35,7 @@
 #include "isam/fileblock_check.h"
 #include "isam/isam_status.h"
 #include "platform/dos_fs.h"
+#include "platform/tool_start.h"
 #include "status/status_screen.h"
 #include "wildcat/board_files.h"
 #include "wildcat/demo/board_fixture.h"
@@ -239,14 +240,28 @@ void PrintTable(const std::vector<Result>& results, const Result& sqliteOff, con
 
 }  // namespace
 
+constexpr const char* UsageText =
+    "usage: wildcat_update_bench [FOLDER [RECORDS [UPDATES [CASES]]]]\n"
+    "Times the board's file database update of an upload next to SQLite doing\n"
+    "the same work. FOLDER a host folder (default /tmp) where both databases\n"
+    "are built once (FOLDER/wildcat_update_bench/cache-*); RECORDS default\n"
+    "100000; UPDATES default 3000; CASES a comma list of single, save, shared,\n"
+    "sqlite-off, sqlite-full (default all).\n";
+
 int main(int argc, char** argv) {
-  const fs::path folder = argc > 1 ? argv[1] : "/tmp";
+  if (platform::HelpAsked(argc, argv)) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
   const size_t records = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100000;
   const size_t updates = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 3000;
-  if (records == 0 || updates == 0) {
-    std::fprintf(stderr, "usage: wildcat_update_bench [FOLDER [RECORDS [UPDATES]]]\n");
+  if (argc > 5 || (argc > 1 && argv[1][0] == '-') || records == 0 || updates == 0) {
+    std::fputs(UsageText, stderr);
     return 2;
   }
+  // Absolute: each case works inside the board it copies, and the next case
+  // must still find the cache and its own run folder.
+  const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "/tmp");
   const fs::path root = folder / "wildcat_update_bench";
   // Name a new version here whenever the records or their layout change.
   const fs::path cache = root / ("cache-v1-" + std::to_string(records));

@@ -17,13 +17,13 @@ unset WCNODEID
 
 say() { printf '\n\033[1;36m== %s\033[0m\n' "$*"; }
 
-# --- installation: the program, its front-ends, its lists --------------------
-cp "$build/veltrane" "$build"/*.EXE "$build/SCAN.NDB" "$demo/bin/"
+# --- installation: the program, its front-ends and tools, its lists -----------
+cmake --install "$build" --prefix "$demo/bin" >/dev/null
 printf 'ADVERT.TXT\r\n' > "$demo/bin/VELTRANE.DEL"          # members to strip
 printf 'Checked by Veltrane on the Demo Board\r\n' > "$demo/bin/VELTRANE.CMT"  # ZIP/ARJ comment
 
 # --- the board ----------------------------------------------------------------
-"$build/wildcat/demo/make_board" "$demo/c/WC" >/dev/null
+"$demo/bin/make_board" "$demo/c/WC" >/dev/null
 board="$demo/c/WC"
 uploads="$board/FILES/UPLOADS"
 node="$board/wcwork/node2"     # node 2 has a caller online (DOOR.SYS)
@@ -53,10 +53,10 @@ rm -rf "$staging"
 # The board's file database, record by record, through the engine's tool.
 show_records() {
   local refs ref
-  refs=$("$build/fileblock_tool" keys 'C:\WC\Allfiles' 1 | awk -F'\t' '{print $NF}')
+  refs=$("$demo/bin/fileblock_tool" keys 'C:\WC\Allfiles' 1 | awk -F'\t' '{print $NF}')
   printf '  %-12s %8s  %-10s %-6s %s\n' "File" "Size" "Date" "Flags" "Description"
   for ref in $refs; do
-    "$build/fileblock_tool" dump 'C:\WC\Allfiles' "$ref" record | awk '
+    "$demo/bin/fileblock_tool" dump 'C:\WC\Allfiles' "$ref" record | awk '
       function hex(s) { return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
       /^[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F] / { for (i = 2; i <= 17 && $i ~ /^[0-9A-F][0-9A-F]$/; i++) b[n++] = hex($i) }
       function text(at,   len, s, i) { len = b[at]; s = ""; for (i = 1; i <= len; i++) s = s sprintf("%c", b[at + i]); return s }
@@ -110,7 +110,7 @@ unzip -z "$uploads/NEWGAME.ZIP" | tail -n +2 | sed 's/^/    /'
 say "The board's file database after"
 show_records
 echo
-echo "  Database check: $("$build/fileblock_tool" check 'C:\WC\Allfiles' | head -1)"
+echo "  Database check: $("$demo/bin/fileblock_tool" check 'C:\WC\Allfiles' | head -1)"
 echo
 echo "The demo board stays in $demo for a closer look (remove it when done)."
 echo "To watch the status window, run Veltrane on it at your terminal:"

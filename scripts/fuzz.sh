@@ -19,7 +19,7 @@ seconds=${1:-10}
 shift || true
 build=${FUZZ_BUILD:-build-fuzz}
 
-command -v clang++ >/dev/null || scripts/install-deps.sh
+command -v clang++ >/dev/null || scripts/install-deps.sh build test
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_targets >/dev/null
 

@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the external tools use.
-# Does nothing when they are all present.
+# Installs the Debian packages Veltrane needs, by list, and does nothing when
+# they are all present:
+#
+#   scripts/install-deps.sh run           the Linux tools behind the front-ends
+#   scripts/install-deps.sh build         the compiler and CMake
+#   scripts/install-deps.sh test          the tests, benchmarks and fuzzing
+#   scripts/install-deps.sh               all three
+#
+# ./run.sh installs run and build; ./test.sh installs all three.
 set -euo pipefail
-# Build and tests (clang with its libFuzzer runtime for fuzz/); then the Linux
-# tools behind the front-ends in tools/.
-packages=(cmake g++ make libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace
-  zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
-# strace ends a program at a chosen system call: the crash tests of the
-# database rebuild.
-packages+=(strace)
+# Running: the Linux tools the front-ends in tools/ call, and the scanner.
+run=(zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
+# Building the program, its front-ends and the sysop's tools.
+build=(cmake g++ make)
+# Testing: GoogleTest; SQLite for the update benchmark; clang with its
+# libFuzzer runtime for fuzz/ and the Clang builds; strace ends a program at
+# a chosen system call (the crash tests of the database rebuild).
+test=(libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace)
+
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=(run build test)
+packages=()
+for list in "${lists[@]}"; do
+  case "$list" in
+    run) packages+=("${run[@]}") ;;
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "usage: scripts/install-deps.sh [run] [build] [test]" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

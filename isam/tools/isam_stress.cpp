@@ -55,6 +55,7 @@
 #include "platform/bytes.h"
 #include "platform/child_process.h"
 #include "platform/dos_fs.h"
+#include "platform/tool_start.h"
 
 namespace {
 
@@ -598,11 +599,17 @@ int Crash(const fs::path& folder, int kills, int ops, uint32_t seed) {
   return 0;
 }
 
+constexpr const char* UsageText =
+    "usage: isam_stress short FOLDER | long FOLDER\n"
+    "       isam_stress concurrency FOLDER NODES OPERATIONS SEED\n"
+    "       isam_stress crash FOLDER KILLS OPERATIONS SEED\n"
+    "Node processes change one shared fileblock under write locks, then a\n"
+    "writer in save mode is killed again and again; every node's ledger and\n"
+    "the checker must agree. FOLDER (emptied first) must lie on a drive of\n"
+    "VELTRANE_DRIVES (without a map, C: is /). Prints PASS and exits 0.\n";
+
 int Usage() {
-  std::printf(
-      "usage: isam_stress short FOLDER | long FOLDER\n"
-      "       isam_stress concurrency FOLDER NODES OPERATIONS SEED\n"
-      "       isam_stress crash FOLDER KILLS OPERATIONS SEED\n");
+  std::fputs(UsageText, stdout);
   return 1;
 }
 
@@ -616,6 +623,11 @@ bool FreshFolder(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (platform::HelpAsked(argc, argv)) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
+  if (platform::RefuseFaultyDriveMap("isam_stress")) return platform::DriveMapFaultExitCode;
   std::vector<std::string> args(argv + 1, argv + argc);
   selfPath = fs::absolute(argv[0]).string();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

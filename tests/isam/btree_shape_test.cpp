@@ -15,7 +15,7 @@ namespace {
 using namespace isam;
 
 std::string K(int v) {
-  char b[8];
+  char b[16];
   std::snprintf(b, sizeof b, "%04d", v);
   return b;
 }

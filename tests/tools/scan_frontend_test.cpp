@@ -116,6 +116,22 @@ TEST_F(ScanFrontEnd, CleanFolderAndFileGiveCodeZeroAndNoFinding) {
   EXPECT_EQ(Scan((dir_ / "empty").string() + "/*.*"), 0) << output_;
 }
 
+// The sysop reads on the status window which scanner ran with which
+// signatures: clamd, or clamscan loading a whole database at every call.
+TEST_F(ScanFrontEnd, OutputNamesTheScannerAndItsSignatures) {
+  Write(dir_ / "work" / "README.TXT", "hello\r\n");
+  EXPECT_EQ(Scan((dir_ / "work" / "README.TXT").string()), 0) << output_;
+  EXPECT_TRUE(output_.find("Using clamscan with the system's signatures in /var/lib/clamav") != std::string::npos ||
+              output_.find("Using clamdscan (clamd) with the system's signatures in /var/lib/clamav") !=
+                  std::string::npos ||
+              output_.find("Using clamscan with signatures ") != std::string::npos)
+      << output_;
+  const std::string own = std::string(VELTRANE_BINARY_DIR) + "/SCAN.NDB";
+  setenv(toolkit::kSignaturesVariable, own.c_str(), 1);
+  EXPECT_EQ(Scan((dir_ / "work" / "README.TXT").string()), 0) << output_;
+  EXPECT_NE(output_.find("Using clamscan with signatures " + own), std::string::npos) << output_;
+}
+
 TEST_F(ScanFrontEnd, VirusInZipInZipIsFoundAfterExtraction) {
   Write(dir_ / "src" / "EICAR.COM", TestVirusText());
   toolkit::ToolOptions quiet;

@@ -1,6 +1,7 @@
 #include "tools/lib/json_value.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace toolkit {
 namespace {
@@ -162,8 +163,8 @@ class Parser {
       Skip();
       if (pos_ >= s_.size() || s_[pos_] != ':') return Fail("expected :");
       ++pos_;
-      out.members.emplace_back(std::move(key), JsonValue{});
-      if (!Value(out.members.back().second, depth + 1)) return false;
+      out.members.push_back(JsonMember{std::move(key), JsonValue{}});
+      if (!Value(out.members.back().value, depth + 1)) return false;
       Skip();
       if (pos_ >= s_.size()) return Fail("unterminated object");
       if (s_[pos_] == ',') { ++pos_; continue; }

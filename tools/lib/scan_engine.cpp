@@ -164,11 +164,11 @@ bool ChooseScanEngine(ScanEngine& engine, std::string& error) {
       // clamd reads the files through the descriptors we pass, whatever
       // the permissions of the upload folder.
       engine.command = {"clamdscan", "--fdpass", "--no-summary", "--infected"};
-      engine.description = "clamdscan with the system's signatures";
+      engine.description = std::string("clamdscan (clamd) with the system's signatures in ") + kSystemDatabaseDir;
       return true;
     }
     engine.command = ClamscanWith("", engine.limits);
-    engine.description = "clamscan with the system's signatures";
+    engine.description = std::string("clamscan with the system's signatures in ") + kSystemDatabaseDir;
   } else {
     std::string own = FindOwnSignatures();
     if (own.empty()) {

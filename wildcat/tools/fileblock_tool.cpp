@@ -17,6 +17,7 @@
 #include "isam/var_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "platform/tool_start.h"
 #include "wildcat/file_database_check.h"
 #include "wildcat/file_database_rebuild.h"
 
@@ -28,8 +29,7 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-int Usage() {
-  std::fputs(
+constexpr const char* UsageText =
       "usage: fileblock_tool create NAME SLOT-LENGTH [KEY-LENGTH[d] ...]\n"
       "       fileblock_tool check NAME\n"
       "       fileblock_tool rebuild NAME\n"
@@ -40,8 +40,10 @@ int Usage() {
       "makes an index that accepts duplicate keys. check and rebuild know the\n"
       "records and keys of the board's file database (NAME ending in Allfiles);\n"
       "check exits 0 when sound, 1 when damaged. rebuild refuses while a node\n"
-      "has the database open.\n",
-      stderr);
+      "has the database open.\n";
+
+int Usage() {
+  std::fputs(UsageText, stderr);
   return ExitUsage;
 }
 
@@ -252,6 +254,11 @@ int Dump(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (platform::HelpAsked(argc, argv)) {
+    std::fputs(UsageText, stdout);
+    return ExitOk;
+  }
+  if (platform::RefuseFaultyDriveMap("fileblock_tool")) return platform::DriveMapFaultExitCode;
   if (argc < 2) return Usage();
   std::string command = argv[1];
   if (command == "create") return Create(argc, argv);
