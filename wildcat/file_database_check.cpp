@@ -20,21 +20,6 @@ namespace {
 constexpr int32_t SecondsPerDay = 86400;
 constexpr size_t KeywordStride = 11;
 
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      static constexpr char Hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += Hex[c >> 4];
-      out += Hex[c & 15];
-    }
-  }
-  return out;
-}
-
 std::string HexKey(std::string_view key) {
   static constexpr char Hex[] = "0123456789ABCDEF";
   std::string out;
@@ -181,6 +166,21 @@ class BoardChecker {
 };
 
 }  // namespace
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += Hex[c >> 4];
+      out += Hex[c & 15];
+    }
+  }
+  return out;
+}
 
 std::vector<std::string> RecordFieldFaults(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> faults;

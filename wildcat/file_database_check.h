@@ -23,6 +23,10 @@ struct FileDatabaseReport {
 // Reads the files only; at most maxFaults faults are listed.
 FileDatabaseReport CheckFileDatabase(std::string_view name, size_t maxFaults = 200);
 
+// Bytes as a line of text: printable ASCII as it is, anything else (and the
+// backslash) as \xHH.
+std::string Printable(std::string_view bytes);
+
 // The field values a stored record may not hold: one text per fault.
 std::vector<std::string> RecordFieldFaults(const std::vector<uint8_t>& bytes);
 

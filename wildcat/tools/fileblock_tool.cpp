@@ -59,20 +59,6 @@ bool DosName(const char* arg, std::string& dos) {
   return false;
 }
 
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 void HexDump(const std::vector<uint8_t>& bytes) {
   for (size_t row = 0; row < bytes.size(); row += 16) {
     std::printf("%06zX ", row);
@@ -199,7 +185,7 @@ int Keys(int argc, char** argv) {
   }
   std::vector<IndexEntry> entries;
   uint16_t st = reader.ListEntries(static_cast<int>(index), entries);
-  for (const IndexEntry& e : entries) std::printf("%s\t%d\n", Printable(e.Key()).c_str(), e.ref);
+  for (const IndexEntry& e : entries) std::printf("%s\t%d\n", wildcat::Printable(e.Key()).c_str(), e.ref);
   if (st != IsamOk) {
     std::fprintf(stderr, "fileblock_tool: index %ld is damaged (status %u); run check\n", index, st);
     return ExitFailed;
