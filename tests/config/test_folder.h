@@ -1,5 +1,6 @@
 #pragma once
-// A fresh temporary folder per test (test name and pid), removed afterwards.
+// A fresh temporary folder per test (test name and pid), removed when the
+// test ends; a failed test keeps its folder so it can be examined.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,28 @@ namespace config_test {
 
 namespace fs = std::filesystem;
 
+// The folders made during the running test; only these are ever removed.
+inline std::vector<fs::path>& FoldersOfThisTest() {
+  static std::vector<fs::path> folders;
+  return folders;
+}
+
+class RemoveTestFolders : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo& info) override {
+    for (const auto& folder : FoldersOfThisTest()) {
+      std::error_code ignored;
+      if (!info.result()->Failed()) fs::remove_all(folder, ignored);
+    }
+    FoldersOfThisTest().clear();
+  }
+};
+
+// Registered once per test program, before the tests run.
+inline const bool TestFoldersRemoved = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new RemoveTestFolders);
+  return true;
+}();
+
 inline fs::path MakeTestFolder() {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   fs::path p = fs::path(testing::TempDir()) /
@@ -19,6 +42,7 @@ inline fs::path MakeTestFolder() {
                 std::to_string(::getpid()));
   fs::remove_all(p);
   fs::create_directories(p);
+  FoldersOfThisTest().push_back(p);
   return p;
 }
 
