@@ -10,7 +10,15 @@ namespace isam {
 
 namespace {
 
-constexpr auto RetryWait = std::chrono::milliseconds(50);
+constexpr int RetryWaitMs = 50;
+
+// A steady clock: no trouble at midnight.
+void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+LockRetryWait& Wait() {
+  static LockRetryWait wait = Sleep;
+  return wait;
+}
 
 bool SingleUser() { return TheEngine().networkType == 0; }
 
@@ -32,10 +40,12 @@ uint16_t UnlockRegion(IsamFile& file, int64_t offset, int64_t length) {
   return IsamDosError;
 }
 
+void SetLockRetryWait(LockRetryWait wait) { Wait() = wait != nullptr ? wait : Sleep; }
+
 uint16_t LockRegionRetrying(IsamFile& file, int64_t offset, int64_t length, int tries) {
   uint16_t st = IsamDosError;
   for (int attempt = 0; attempt < tries; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(RetryWait);  // a steady clock: no trouble at midnight
+    if (attempt > 0) Wait()(RetryWaitMs);
     st = LockRegion(file, offset, length);
     if (st == IsamOk) return IsamOk;
   }

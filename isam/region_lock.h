@@ -16,6 +16,10 @@ uint16_t UnlockRegion(IsamFile& file, int64_t offset, int64_t length);
 // Tries up to `tries` times, waiting 50 ms after each refusal.
 uint16_t LockRegionRetrying(IsamFile& file, int64_t offset, int64_t length, int tries);
 
+// How the wait between tries is spent; the default sleeps. Tests put in their own.
+using LockRetryWait = void (*)(int milliseconds);
+void SetLockRetryWait(LockRetryWait wait);  // nullptr: sleep again
+
 constexpr int GateTries = 3;
 constexpr int AllSlotsTries = 41;
 constexpr int OwnSlotTries = 2;

@@ -54,6 +54,9 @@ void CountPause(int) {
     otherReleased->Receive();
   }
 }
+// The engine's waits between lock tries, counted and not slept.
+int lockWaits = 0;
+void CountLockWait(int) { ++lockWaits; }
 // Real but short pauses for nodes racing each other.
 void ShortPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 50)); }
 
@@ -182,9 +185,12 @@ TEST_F(SharedUpdateTest, GivesUpAfterTheFiftiethRetry) {
   ASSERT_EQ(fromHolder.Receive(), 'L');
   const std::vector<uint8_t> files = DatabaseFiles();
   wildcat::SetRetryPause(CountPause);
+  lockWaits = 0;
+  isam::SetLockRetryWait(CountLockWait);
 
   EXPECT_FALSE(UpdateGame());
   EXPECT_EQ(pauseCount, wildcat::MaxBusyRetries);
+  EXPECT_GT(lockWaits, wildcat::MaxBusyRetries);
   EXPECT_EQ(isam::IsamErrorClass(wildcat::LastIsamError), isam::ClassBusy) << wildcat::LastIsamError;
   EXPECT_EQ(wildcat::BusyRetries, 0);
   EXPECT_FALSE(isam::TheEngine().started);

@@ -16,6 +16,7 @@
 #include "app/run_state.h"
 #include "config/config_record.h"
 #include "isam/engine.h"
+#include "isam/region_lock.h"
 #include "platform/dos_fs.h"
 #include "status/caller_link.h"
 #include "status/log_file.h"
@@ -94,6 +95,7 @@ class WildcatTest : public ::testing::Test {
     wildcat::LastIsamError = 0;
     wildcat::BusyRetries = 0;
     wildcat::SetRetryPause(nullptr);
+    isam::SetLockRetryWait(nullptr);
   }
 
   // The board in T:\WC as the readers find it after ReadMakeWild.
