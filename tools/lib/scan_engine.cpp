@@ -94,16 +94,26 @@ std::vector<std::string> ClamscanWith(const std::string& signatures, const ScanL
   return command;
 }
 
+// The lines of a tool's output or a configuration file, line ends (LF or
+// CR LF) taken off.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 // The engine's own words (warnings, errors) for the output window; its
 // findings are shown by the front-end in the report's form.
 void ShowEngineMessages(std::string_view output) {
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find('\n', start);
-    if (end == std::string_view::npos) end = output.size();
-    std::string_view line = output.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : LinesOf(output)) {
     if (line.empty() || EndsWith(line, " FOUND")) continue;
     std::printf("%s\n", ReportSafeText(line).c_str());
   }
@@ -124,12 +134,7 @@ bool PartialScanWarning(std::string_view line) {
 
 bool ClamdReportsSkippedFiles(std::string_view configText) {
   bool alerts = false;
-  size_t start = 0;
-  while (start < configText.size()) {
-    size_t end = configText.find('\n', start);
-    if (end == std::string_view::npos) end = configText.size();
-    std::string_view line = configText.substr(start, end - start);
-    start = end + 1;
+  for (std::string_view line : LinesOf(configText)) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
@@ -194,13 +199,7 @@ std::vector<ScanFinding> ParseScannerFindings(std::string_view output,
   constexpr std::string_view kFound = " FOUND";
   constexpr std::string_view kError = " ERROR";
   constexpr std::string_view kWarning = "WARNING: ";
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find('\n', start);
-    if (end == std::string_view::npos) end = output.size();
-    std::string_view line = output.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : LinesOf(output)) {
     const bool found = EndsWith(line, kFound);
     if (!found && line.substr(0, kWarning.size()) == kWarning) line.remove_prefix(kWarning.size());
     std::string_view body = found ? line.substr(0, line.size() - kFound.size()) : line;
