@@ -1,7 +1,6 @@
 #include "app/upload_budget.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_fs.h"
@@ -10,17 +9,6 @@
 namespace app {
 
 namespace {
-
-// A positive whole number from the environment, else the fallback (as the
-// front-ends read their limits).
-uint64_t FromEnvironment(const char* name, uint64_t fallback) {
-  const std::optional<std::string> text = platform::EnvironmentValue(name);
-  if (!text || text->empty() || text->front() == '-') return fallback;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text->c_str(), &end, 10);
-  if (*end != '\0' || value == 0) return fallback;
-  return value;
-}
 
 uint64_t Left(uint64_t max, uint64_t used) { return used >= max ? 0 : max - used; }
 
@@ -57,14 +45,14 @@ TreeSize MeasureTree(std::string_view root) {
 
 void StartUploadBudget() {
   Budget = UploadBudget{};
-  Budget.maxBytes = FromEnvironment(UploadMaxBytesVariable, DefaultUploadMaxBytes);
-  Budget.maxFiles = FromEnvironment(UploadMaxFilesVariable, DefaultUploadMaxFiles);
+  Budget.maxBytes = platform::PositiveNumberFromEnvironment(UploadMaxBytesVariable, DefaultUploadMaxBytes);
+  Budget.maxFiles = platform::PositiveNumberFromEnvironment(UploadMaxFilesVariable, DefaultUploadMaxFiles);
 }
 
 ExtractionAllowance AllowanceForExtraction() {
   ExtractionAllowance allowance;
-  const uint64_t perArchiveBytes = FromEnvironment(ExtractMaxBytesVariable, DefaultExtractMaxBytes);
-  const uint64_t perArchiveFiles = FromEnvironment(ExtractMaxFilesVariable, DefaultExtractMaxFiles);
+  const uint64_t perArchiveBytes = platform::PositiveNumberFromEnvironment(ExtractMaxBytesVariable, DefaultExtractMaxBytes);
+  const uint64_t perArchiveFiles = platform::PositiveNumberFromEnvironment(ExtractMaxFilesVariable, DefaultExtractMaxFiles);
   const uint64_t bytesLeft = Left(Budget.maxBytes, Budget.usedBytes);
   const uint64_t filesLeft = Left(Budget.maxFiles, Budget.usedFiles);
   allowance.bytes = std::min(perArchiveBytes, bytesLeft);

@@ -10,6 +10,15 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   return std::string(value);
 }
 
+uint64_t PositiveNumberFromEnvironment(const std::string& name, uint64_t fallback) {
+  const std::optional<std::string> text = EnvironmentValue(name);
+  if (!text || text->empty() || text->front() == '-') return fallback;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text->c_str(), &end, 10);
+  if (*end != '\0' || value == 0) return fallback;
+  return value;
+}
+
 void EnvironmentOverride::Set(const std::string& name, const std::string& value) {
   saved_.push_back({name, EnvironmentValue(name)});
   ::setenv(name.c_str(), value.c_str(), 1);

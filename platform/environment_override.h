@@ -2,6 +2,7 @@
 // Environment variables changed for the child programs started while an
 // override lives; the values before it (or their absence) come back when it
 // ends. The program is single-threaded, so no one reads them meanwhile.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,9 @@ class EnvironmentOverride {
 
 // The variable's value, or nothing when it is not set.
 std::optional<std::string> EnvironmentValue(const std::string& name);
+
+// A positive whole number from the variable; anything else (unset, empty,
+// zero, negative, not a number) gives `fallback`.
+uint64_t PositiveNumberFromEnvironment(const std::string& name, uint64_t fallback);
 
 }  // namespace platform

@@ -16,8 +16,4 @@ struct ExtractLimits {
 
 ExtractLimits ExtractLimitsFromEnvironment();
 
-// A positive whole number from the variable `name`; anything else (unset,
-// empty, zero, negative, not a number) gives `fallback`.
-uint64_t LimitFromEnvironment(const char* name, uint64_t fallback);
-
 }  // namespace toolkit

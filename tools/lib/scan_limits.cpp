@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/environment_override.h"
 #include "tools/lib/extract_limits.h"
 #include "tools/lib/run_tool.h"
 
@@ -13,8 +14,8 @@ ScanLimits ScanLimitsFromEnvironment() {
   ScanLimits limits;
   const uint64_t packedAndUnpacked =
       extraction.maxBytes > kScanLargestMaxBytes / 2 ? kScanLargestMaxBytes : 2 * extraction.maxBytes;
-  limits.maxBytes = std::min(LimitFromEnvironment(kScanMaxBytesVariable, packedAndUnpacked), kScanLargestMaxBytes);
-  limits.maxFiles = LimitFromEnvironment(kScanMaxFilesVariable, extraction.maxFiles);
+  limits.maxBytes = std::min(platform::PositiveNumberFromEnvironment(kScanMaxBytesVariable, packedAndUnpacked), kScanLargestMaxBytes);
+  limits.maxFiles = platform::PositiveNumberFromEnvironment(kScanMaxFilesVariable, extraction.maxFiles);
   // A file that takes longer is reported rather than assumed clean; the
   // front-end's time limit for the whole run stays the outer bound.
   limits.maxMilliseconds = static_cast<uint64_t>(DefaultToolSeconds()) * 1000;
