@@ -4,7 +4,8 @@
 
 #include "app/activity_due.h"
 #include "app/file_helpers.h"
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
@@ -17,7 +18,7 @@ namespace app {
 void AddArchiveComment(std::string_view archive, uint32_t stamp, int64_t size) {
   const config::ConfigRecord& c = config::Config;
   const std::string comment = c.CommentFileName.Text();
-  if (NestingLevel != 0 || !platform::FileExists(comment) || !ActivityDue(c.CommentWhen)) return;
+  if (state::NestingLevel != 0 || !platform::FileExists(comment) || !ActivityDue(c.CommentWhen)) return;
 
   // The archive's own date is put back afterwards, so the comment does not
   // make an old upload look new.

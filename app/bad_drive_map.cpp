@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_names.h"
@@ -13,7 +13,7 @@
 #include "status/append_line.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/node_number.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace app {
 
@@ -35,8 +35,7 @@ void TakeNodeSwitch(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
     if (!IsSwitch(parameter) || parameter.size() < 2 || platform::names::Upper(parameter[1]) != 'N') continue;
     int32_t node = 0;
-    wildcat::NodeOverride =
-        ParseNumber(std::string_view(parameter).substr(2), node) && node <= UINT16_MAX ? static_cast<uint16_t>(node) : 0;
+    state::SetNodeOverride(ParseNumber(std::string_view(parameter).substr(2), node) && node <= UINT16_MAX ? static_cast<uint16_t>(node) : 0);
   }
 }
 
@@ -60,7 +59,7 @@ std::string FailUploadWithoutDriveMap(const std::vector<std::string>& parameters
     folder = wildcat::NodeWorkDir();
   else if (platform::FileExists("C:\\DOOR.SYS"))
     folder = "C:\\";
-  if (HasState(WildcatConfigLoaded)) wildcat::CloseMakeWild();
+  if (state::HasState(state::WildcatConfigLoaded)) wildcat::CloseMakeWild();
   if (folder.empty()) return std::string();
   status::AppendLine(folder + "SCANFILE.BAD", name + " did not pass scan!");
   return folder + "SCANFILE.BAD";

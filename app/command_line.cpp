@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "app/virus_scan.h"
 #include "config/choices.h"
 #include "config/config_record.h"
@@ -10,7 +10,7 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "status/status_screen.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace app {
 
@@ -75,13 +75,17 @@ bool FitsField(std::string_view argument) {
   return false;
 }
 
+// The activity setting that means "in this kind of run": the codes agree
+// (upload run and ScanFile.Bat, event run and Event.Bat).
+config::ActivityWhen WhenOfRunMode() { return static_cast<config::ActivityWhen>(state::RunMode); }
+
 void ApplyFileList(std::string_view argument) {
   if (argument.empty()) {
-    RunMode = Event;
+    state::SetRunMode(state::RunModeValue::Event);
     return;
   }
   if (platform::FileExists(argument)) {
-    FileListName = std::string(argument);
+    state::SetFileListName(argument);
     config::Config.VirusScanEnabled = true;
   } else {
     Say(std::string(argument) + " does not exists!");
@@ -98,7 +102,7 @@ void ApplyImages(std::string_view argument) {
   }
   // The run mode as far as the switches know it: -F before -G makes image
   // work due in the event run.
-  config::Config.ImageWhen = RunMode;
+  config::Config.ImageWhen = WhenOfRunMode();
 }
 
 void ApplyDeleteList(std::string_view argument) {
@@ -129,16 +133,16 @@ void ApplyLog(std::string_view argument) {
 void ApplyMinuteTimer(std::string_view argument) {
   int32_t minutes = 0;
   if (ParseNumber(argument, minutes) && minutes <= LongestTimerMinutes) {
-    RunOptions |= MinuteTimerOn;
-    MinuteTimer.StartSeconds(minutes * 60);
+    state::SetRunOption(state::MinuteTimerOn);
+    state::StartMinuteTimer(minutes * 60);
   } else {
-    RunOptions &= ~MinuteTimerOn;
+    state::ClearRunOption(state::MinuteTimerOn);
   }
 }
 
 void ApplyNode(std::string_view argument) {
   int32_t node = 0;
-  wildcat::NodeOverride = (ParseNumber(argument, node) && node <= UINT16_MAX) ? static_cast<uint16_t>(node) : 0;
+  state::SetNodeOverride((ParseNumber(argument, node) && node <= UINT16_MAX) ? static_cast<uint16_t>(node) : 0);
 }
 
 void ApplyRelocate(std::string_view argument) {
@@ -177,12 +181,12 @@ void ApplyWorkDrive(std::string_view argument) {
 
 void ApplyDescriptions(std::string_view argument) {
   if (argument.empty()) {
-    config::Config.WriteDescWhen = RunMode;
-    config::Config.ReadDescWhen = RunMode;
+    config::Config.WriteDescWhen = WhenOfRunMode();
+    config::Config.ReadDescWhen = WhenOfRunMode();
   } else if (argument == "W") {
-    config::Config.WriteDescWhen = RunMode;
+    config::Config.WriteDescWhen = WhenOfRunMode();
   } else if (argument == "R") {
-    config::Config.ReadDescWhen = RunMode;
+    config::Config.ReadDescWhen = WhenOfRunMode();
   }
 }
 
@@ -238,7 +242,7 @@ void ApplySwitch(char letter, std::string_view argument) {
     case 'N': ApplyNode(argument); break;
     case 'Q': AlarmBells.clear(); break;
     case 'R': ApplyRelocate(argument); break;
-    case 'S': RunOptions |= SubDirectories; break;
+    case 'S': state::SetRunOption(state::SubDirectories); break;
     case 'T': ApplyTimeStamp(argument); break;
     case 'V': ApplyVirusScan(argument); break;
     case 'W': ApplyWorkDrive(argument); break;
@@ -261,7 +265,7 @@ void ParseCommandLine(const std::vector<std::string>& parameters) {
       else if (DosForm(rest, text))
         ApplySwitch(letter, text);
     } else if (DosForm(parameter, text)) {
-      FileSpec = text;  // the board's upload path, whole: a cut one names another file
+      state::SetFileSpec(text);  // the board's upload path, whole: a cut one names another file
     }
   }
 }

@@ -1,12 +1,13 @@
 #include "app/compress_archive.h"
 
 #include "app/file_helpers.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 
@@ -47,7 +48,7 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   // (a file being added to it) is the upload itself and stays.
   const bool existedBefore = platform::FileExists(newPath);
   if (command != nullptr) {
-    config::StartDirectory = platform::CurrentDirectory();
+    state::SetStartDirectory(platform::CurrentDirectory());
     const std::string folder = platform::names::DirectoryPart(filesMask);
     if (!folder.empty()) platform::ChangeDirectory(folder);
     std::string arguments = command->Switches.Text();
@@ -55,7 +56,7 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
     if (method == config::MethodArj && platform::FileExists(comment)) arguments += " -z" + comment;
     arguments += " " + newPath + " " + platform::names::FileNamePart(filesMask);
     exec::RunProgram(command->Program.Text(), arguments);
-    platform::ChangeDirectory(config::StartDirectory);
+    platform::ChangeDirectory(state::StartDirectory);
     status::DrawStatusScreen();
   }
   // A format without a packer has no exit code of its own to report.
@@ -67,7 +68,7 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   }
   status::ShowStatus(4, "Compression NOT Successful!");
   status::WriteLog(" Compression Not Successful! Error Code: " + std::to_string(code));
-  if (RunResult == NothingFailed) RunResult = RecompressFailed;
+  if (state::RunResult == state::NothingFailed) state::SetRunResult(state::RecompressFailed);
   status::ShowStatus(4, "Compress Error: " + std::to_string(code));
   status::WriteLog(status::LastStatusText);
   if (!existedBefore) EraseFile(newPath);

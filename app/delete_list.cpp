@@ -5,7 +5,8 @@
 #include "app/activity_due.h"
 #include "app/file_helpers.h"
 #include "app/list_read_fault.h"
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
@@ -61,7 +62,7 @@ uint16_t ApplyDeleteList(std::string_view workDir, std::string_view listName, bo
 }
 
 void DeleteFromArchive(std::string_view archiveName, std::string_view member) {
-  if (NestingLevel != 0) return;
+  if (state::NestingLevel != 0) return;
   const config::CommandEntry* command = DeleteCommandFor(config::FindMethod("." + platform::names::ExtensionOf(archiveName)));
   if (command == nullptr) return;
   exec::RunProgram(command->Program.Text(),

@@ -1,7 +1,8 @@
 #include "app/description.h"
 
 #include "app/activity_due.h"
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "platform/cp437.h"
@@ -13,8 +14,8 @@
 namespace app {
 
 void ReadDescription(std::string_view workDir, std::string& description) {
-  if (NestingLevel != 0 || !ActivityDue(config::Config.ReadDescWhen)) return;
-  RunState &= ~DescriptionRead;
+  if (state::NestingLevel != 0 || !ActivityDue(config::Config.ReadDescWhen)) return;
+  state::ClearRunState(state::DescriptionRead);
   if (workDir.empty()) return;
 
   const std::string dir(workDir);
@@ -38,7 +39,7 @@ void ReadDescription(std::string_view workDir, std::string& description) {
   // upload must not reach their terminals. Each control character becomes a
   // blank; the page's high characters stay.
   if (!first.empty()) description = platform::ControlsReplaced(platform::Cut(first, wildcat::DescriptionLength), ' ');
-  RunState |= DescriptionRead;
+  state::SetRunState(state::DescriptionRead);
 }
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/dos_path_text.h"
@@ -42,11 +42,11 @@ void WaitSeconds(int seconds) {
 void ReportUploadVerdict() {
   // An upload the run was cut off in the middle of was never checked: the
   // board must not take it for one that passed.
-  if (FileInProgress && RunResult == NothingFailed) RunResult = FileFailed;
+  if (state::FileInProgress && state::RunResult == state::NothingFailed) state::SetRunResult(state::FileFailed);
   int delay = config::Config.PassedDelaySeconds;
-  if (RunResult != NothingFailed) {
+  if (state::RunResult != state::NothingFailed) {
     status::AppendLine(wildcat::NodeWorkDir() + "SCANFILE.BAD",
-                       platform::names::FileNamePart(CurrentFileName) + " did not pass scan!");
+                       platform::names::FileNamePart(state::CurrentFileName) + " did not pass scan!");
     delay = config::Config.FailedDelaySeconds;
   }
   WaitSeconds(delay);
@@ -81,10 +81,10 @@ void ExitHandler() {
   const platform::FatalError error = exit.error;
 
   status::CloseCallerLink();
-  if (error.fatal && HasState(LogOpen)) LogFatalError(error);
-  if (RunMode == Upload) ReportUploadVerdict();
+  if (error.fatal && state::HasState(state::LogOpen)) LogFatalError(error);
+  if (state::RunMode == state::RunModeValue::Upload) ReportUploadVerdict();
   status::WriteTotals();
-  if (HasState(WildcatConfigLoaded)) wildcat::CloseMakeWild();
+  if (state::HasState(state::WildcatConfigLoaded)) wildcat::CloseMakeWild();
   if (error.fatal) {
     ShowFaultWindow(error);
     platform::ClearFatalError();
@@ -94,7 +94,7 @@ void ExitHandler() {
   con.SetWindow(1, 1, platform::ScreenRows, platform::ScreenCols);
   con.GotoXY(CursorRowAtEnd, 1);
   con.Present();
-  if (HasState(LogOpen) && !config::Config.LogFileName.Empty()) status::CloseLog();
+  if (state::HasState(state::LogOpen) && !config::Config.LogFileName.Empty()) status::CloseLog();
 }
 
 void InstallExitHandler() { platform::AddExitRoutine(ExitHandler); }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "app/upload_budget.h"
 #include "app/work_directory.h"
@@ -12,6 +13,7 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "platform/environment_override.h"
+#include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 
@@ -72,7 +74,7 @@ void BudgetExceeded(std::string_view path, bool& failed) {
 void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
   const config::MethodIndex method = config::FindMethod("." + platform::names::ExtensionOf(path));
   failed = false;
-  status::ShowStatus(1, "UnCompressing " + platform::names::FileNamePart(path) + (NestingLevel > 0 ? "! (Imbeded)" : "!"));
+  status::ShowStatus(1, "UnCompressing " + platform::names::FileNamePart(path) + (state::NestingLevel > 0 ? "! (Imbeded)" : "!"));
   workDir = MakeWorkDirectory();
 
   const Extraction x = ExtractionFor(method);
@@ -91,10 +93,10 @@ void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
     limits.Set(ExtractMaxBytesVariable, std::to_string(allowance.bytes));
     limits.Set(ExtractMaxFilesVariable, std::to_string(allowance.files));
     if (x.intoCurrentDirectory) {
-      config::StartDirectory = platform::CurrentDirectory();
+      state::SetStartDirectory(platform::CurrentDirectory());
       platform::ChangeDirectory(workDir);
       exec::RunProgram(program, x.switches + " " + std::string(path));
-      platform::ChangeDirectory(config::StartDirectory);
+      platform::ChangeDirectory(state::StartDirectory);
     } else {
       exec::RunProgram(program, x.switches + " " + std::string(path) + " " + workDir + (x.folderWithBackslash ? "\\" : ""));
     }
@@ -109,7 +111,7 @@ void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
   }
   // Measured, not taken on trust: a configured tool may know no limits.
   if (!ChargeExtraction(workDir)) return BudgetExceeded(path, failed);
-  status::LastStatusText = "UnCompression Successful!";
+  status::SetLastStatusText("UnCompression Successful!");
 }
 
 }  // namespace app

@@ -2,7 +2,7 @@
 #include "app/failed_file.h"
 
 #include "app/file_helpers.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/choices.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
@@ -58,7 +58,7 @@ void DisposeFailedFile(std::string_view path, std::string& resultPath) {
     default:  // None: the file stays as it is
       break;
   }
-  RunResult = FileFailed;
+  state::SetRunResult(state::FileFailed);
 }
 
 }  // namespace app

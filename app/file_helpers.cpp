@@ -3,7 +3,8 @@
 
 #include <array>
 
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "config/choices.h"
 #include "config/config_record.h"
 #include "platform/clock.h"
@@ -89,7 +90,7 @@ bool GetFileStamp(std::string_view path, uint32_t& stamp, int64_t& size) {
   int64_t fileSize = 0;
   if (platform::GetFileStamp(path, fileStamp) != platform::DosOk || file.Size(fileSize) != platform::DosOk)
     return false;
-  stamp = NestingLevel == 0 && config::Config.TimeStampOption == config::StampCurrent ? StampNow() : fileStamp;
+  stamp = state::NestingLevel == 0 && config::Config.TimeStampOption == config::StampCurrent ? StampNow() : fileStamp;
   size = fileSize;
   return true;
 }

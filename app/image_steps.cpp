@@ -4,7 +4,8 @@
 
 #include "app/activity_due.h"
 #include "app/file_helpers.h"
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
@@ -112,7 +113,7 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
 
   const uint16_t result = platform::ChangeDirectory(remembered);
   status::WriteLog(resultPath + " " + status::LastStatusText);
-  if (NestingLevel == 0 && c.SelectiveScan) status::AppendLine(c.DidListFileName.Text(), resultPath);
+  if (state::NestingLevel == 0 && c.SelectiveScan) status::AppendLine(c.DidListFileName.Text(), resultPath);
   return result;
 }
 

@@ -21,8 +21,8 @@
 #include "app/image_steps.h"
 #include "app/list_files.h"
 #include "app/parked_upload.h"
-#include "app/pipeline_state.h"
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/teledisk.h"
 #include "app/upload_budget.h"
 #include "app/virus_scan.h"
@@ -44,7 +44,7 @@
 #include "status/status_screen.h"
 #include "status/version.h"
 #include "wildcat/file_update.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace app {
 
@@ -119,19 +119,30 @@ struct FileJob {
   bool scanFailed = false;  // the virus scan failed (virus, abnormal end, no scanner)
   std::string dottedExtension;
   config::MethodIndex method = config::MethodUnknown;
+  std::string boardDescription;  // the board's description, as the database update found or wrote it
+  uint16_t isamError = 0;        // the last engine failure of this file's database updates
 };
 
-// Steps 4.2 to 4.8 of a top-level file. False when the file is skipped or
-// was rejected as a duplicate (it is then fully handled).
+// The file's database updates report their engine failures; the log names the last.
+void NoteIsamError(FileJob& job, uint16_t isamError) {
+  if (isamError != 0) job.isamError = isamError;
+}
+
+// The checks of a top-level file before it is opened: the run's per-upload
+// values start afresh, a file in a folder of the NOT list or already in the
+// DID list is skipped, the target format is chosen, and the board's record
+// is looked up; a new name that another record already has fails the upload
+// as a duplicate. False when the file is skipped or was rejected as a
+// duplicate (it is then fully handled).
 bool TopLevelChecks(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
-  OriginalExtension = platform::Cut(job.dottedExtension, ExtensionLength);
-  wildcat::WildcatDescription.clear();
+  state::SetOriginalExtension(platform::Cut(job.dottedExtension, ExtensionLength));
+  job.boardDescription.clear();
   job.description.clear();
-  DeferredToEvent = false;
-  NestingLimitHit = false;
+  state::SetDeferredToEvent(false);
+  state::SetNestingLimitHit(false);
   StartUploadBudget();
-  TopFileName = job.path;
+  state::SetTopFileName(job.path);
 
   std::string directory = platform::names::DirectoryPart(job.path);
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
@@ -140,43 +151,47 @@ bool TopLevelChecks(FileJob& job) {
   const std::string didList = cfg.DidListFileName.Text();
   if (cfg.SelectiveScan && platform::FileExists(didList) && ListContains(didList, job.path)) return false;
 
-  if (HasState(CallerLinkActive)) status::ShowCallerScreen();
+  if (state::HasState(state::CallerLinkActive)) status::ShowCallerScreen();
 
   job.target = TargetFor(job.dottedExtension);
-  TargetExtension = platform::Cut(job.target, ExtensionLength);
+  state::SetTargetExtension(platform::Cut(job.target, ExtensionLength));
 
   const std::string fileName = platform::names::FileNamePart(job.path);
-  wildcat::UpdateWildcatFile(fileName, platform::names::StemOf(job.path) + job.target, false, ToLongint(job.size), job.stamp, "",
-                             false, job.path);
+  const wildcat::FileUpdateResult lookup = wildcat::UpdateWildcatFile(
+      fileName, platform::names::StemOf(job.path) + job.target, false, ToLongint(job.size), job.stamp, "", false, job.path);
+  job.boardDescription = lookup.description;
+  NoteIsamError(job, lookup.isamError);
 
-  if (job.dottedExtension != job.target && cfg.DefaultMethod != config::MethodNone && wildcat::WildcatDuplicate) {
+  if (job.dottedExtension != job.target && cfg.DefaultMethod != config::MethodNone && lookup.duplicate) {
     job.failed = true;
-    RunResult = FileFailed;
+    state::SetRunResult(state::FileFailed);
     status::ShowStatus(0, fileName + " Already Exists on BBS!");
     status::WriteLog(fileName + " already exists in Wildcat Database!");
     DisposeFailedFile(job.path, job.resultPath);
-    wildcat::UpdateWildcatFile(fileName, platform::names::FileNamePart(job.resultPath), true, ToLongint(job.sizeAfter),
-                               job.stamp, job.description, true, job.resultPath);
+    const wildcat::FileUpdateResult marked =
+        wildcat::UpdateWildcatFile(fileName, platform::names::FileNamePart(job.resultPath), true,
+                                   ToLongint(job.sizeAfter), job.stamp, job.description, true, job.resultPath);
+    NoteIsamError(job, marked.isamError);
     return false;
   }
   return true;
 }
 
-// Step 5 A: unpack, scan, describe and process every member.
+// An archive: unpack, scan, describe and process every member.
 void UnpackArchive(FileJob& job, bool& extracted) {
   const config::ConfigRecord& cfg = config::Config;
   if (job.topLevel) {
     if (cfg.TimeStampOption == config::StampOldest) job.stamp = OldestStart;
     if (cfg.TimeStampOption == config::StampYoungest) job.stamp = YoungestStart;
   }
-  if (NestingLevel >= MaxNestingLevel) {
+  if (state::NestingLevel >= state::MaxNestingLevel) {
     // Deeper than any honest upload nests: likely an archive that holds
     // itself. It stays packed inside its parent and fails the upload.
     job.failed = true;
-    NestingLimitHit = true;
+    state::SetNestingLimitHit(true);
     status::ShowStatus(0, "FAILED: Archives nested too deep!");
     status::WriteLog(platform::names::FileNamePart(job.path) + " NOT Unpacked: archives nested deeper than " +
-                     std::to_string(MaxNestingLevel) + " levels!");
+                     std::to_string(state::MaxNestingLevel) + " levels!");
     return;
   }
   ExtractArchive(job.path, job.workDir, job.failed);
@@ -185,13 +200,13 @@ void UnpackArchive(FileJob& job, bool& extracted) {
   ScanForViruses(job.workDir + "\\*.*", job.failed);
   job.scanFailed = job.failed;
   ReadDescription(job.workDir, job.description);
-  ++NestingLevel;
+  state::SetNestingLevel(state::NestingLevel + 1);
   for (const std::string& member : MembersOf(job.workDir)) ProcessFile(member);
-  --NestingLevel;
+  state::SetNestingLevel(state::NestingLevel - 1);
   job.recompress = true;
 }
 
-// Step 5 B: scan, test or convert, or prepare a plain file for packing.
+// Any other file: scan, test or convert, or prepare a plain file for packing.
 void HandleOtherFile(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
   if (job.topLevel) {
@@ -221,7 +236,7 @@ void HandleOtherFile(FileJob& job) {
   if (job.topLevel && cfg.SelectiveScan) status::AppendLine(cfg.DidListFileName.Text(), job.resultPath);
 }
 
-// Step 6.4: the old file is set aside as ".$$$" while the work directory is
+// Packing: the old file is set aside as ".$$$" while the work directory is
 // packed, and comes back when packing fails. An upload keeps its parked
 // original until the board's record names the new archive (FinishTopLevel),
 // so that a run ending before can put it back; a member's goes at once.
@@ -253,7 +268,7 @@ void PackWorkDirectory(FileJob& job) {
   job.resultPath = job.path;
 }
 
-// Step 6: repack the work directory, or edit the kept archive in place.
+// After the members: repack the work directory, or edit the kept archive in place.
 void Repack(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
   const std::string delList = cfg.DelListFileName.Text();
@@ -262,12 +277,12 @@ void Repack(FileJob& job) {
   if (keep) {
     job.resultPath = job.path;
     ApplyDeleteList(job.workDir, delList, true, job.path);
-    AddFilesAndDescription(job.workDir, true, job.path, wildcat::WildcatDescription);
+    AddFilesAndDescription(job.workDir, true, job.path, job.boardDescription);
     if (platform::names::ExtensionOf(job.path) == "ARJ" && ActivityDue(cfg.CommentWhen))
       AddArchiveComment(job.resultPath, job.stamp, job.sizeAfter);
   } else {
     ApplyDeleteList(job.workDir, delList, false, job.path);
-    AddFilesAndDescription(job.workDir, false, job.path, wildcat::WildcatDescription);
+    AddFilesAndDescription(job.workDir, false, job.path, job.boardDescription);
   }
 
   const std::string converted = platform::names::StemPath(job.path) + job.target;
@@ -280,7 +295,9 @@ void Repack(FileJob& job) {
   if (job.topLevel && cfg.SelectiveScan) status::AppendLine(cfg.DidListFileName.Text(), job.resultPath);
 }
 
-// Steps 8.1 to 8.11 of a top-level file.
+// The end of a top-level file: the ZIP comment, the age checks, the failed
+// file's disposition, the verdict on screen and in the log, the board's
+// record, the activity log, the event run's list and the run totals.
 void FinishTopLevel(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
   if (platform::names::ExtensionOf(job.resultPath) == "ZIP") {
@@ -292,7 +309,7 @@ void FinishTopLevel(FileJob& job) {
   // A repack that succeeds does not make an infected or unscanned upload
   // sound, nor one that held archives nested too deep to be looked into or
   // unpacked to more than its budget.
-  if (job.scanFailed || NestingLimitHit || Budget.exceeded) job.failed = true;
+  if (job.scanFailed || state::NestingLimitHit || Budget.exceeded) job.failed = true;
   if (cfg.RejectBasis == config::RejectByAge && status::FileAgeDays(job.stamp) > cfg.MaxAgeDays) {
     status::ShowStatus(0, "FAILED: Older than " + std::to_string(cfg.MaxAgeDays) + " days!");
     status::WriteLog(platform::names::FileNamePart(job.resultPath) + " " + status::LastStatusText);
@@ -319,25 +336,27 @@ void FinishTopLevel(FileJob& job) {
 
   ParkedUploadResult(job.resultPath);
 
-  if (HasState(WildcatConfigLoaded)) status::ShowStatus(7, status::LastStatusText);
-  const bool updated =
+  if (state::HasState(state::WildcatConfigLoaded)) status::ShowStatus(7, status::LastStatusText);
+  const wildcat::FileUpdateResult update =
       wildcat::UpdateWildcatFile(platform::names::FileNamePart(job.path), platform::names::FileNamePart(job.resultPath), true,
                                  ToLongint(job.sizeAfter), job.stamp, job.description, job.failed, job.resultPath);
+  job.boardDescription = update.description;
+  NoteIsamError(job, update.isamError);
   // The board's record names the new archive now (or never will): the
   // original is no longer needed to put the upload back.
   ParkedUploadDone();
-  if (updated) {
-    status::LastStatusText = "Wildcat Updated Successfully!";
+  if (update.rewritten) {
+    status::SetLastStatusText("Wildcat Updated Successfully!");
     status::ShowStatus(7, status::LastStatusText);
-    status::WriteLog("  WC! DESC: " + wildcat::WildcatDescription);
+    status::WriteLog("  WC! DESC: " + job.boardDescription);
   }
-  if (wildcat::LastIsamError != 0 && wildcat::LastIsamError != isam::IsamKeyNotFound)
-    status::WriteLog("    * Filer Error: " + std::to_string(wildcat::LastIsamError));
+  if (job.isamError != 0 && job.isamError != isam::IsamKeyNotFound)
+    status::WriteLog("    * Filer Error: " + std::to_string(job.isamError));
 
-  if (RunMode == Upload && cfg.WriteActivityLog)
+  if (state::RunMode == state::RunModeValue::Upload && cfg.WriteActivityLog)
     status::AppendLine(status::ActivityFileName(), "      # Checked by " + std::string(status::ProductName) + " " +
                                                        std::string(status::VersionText));
-  if (DeferredToEvent) status::AppendLine(FileListName, job.path);
+  if (state::DeferredToEvent) status::AppendLine(state::FileListName, job.path);
 
   status::FilesProcessed = static_cast<uint16_t>(status::FilesProcessed + 1);
   status::BytesBefore += ToLongint(job.size);
@@ -352,8 +371,7 @@ void FinishTopLevel(FileJob& job) {
 void ProcessFile(std::string_view givenPath) {
   const config::ConfigRecord& cfg = config::Config;
   FileJob job;
-  job.topLevel = NestingLevel == 0;
-  wildcat::LastIsamError = 0;
+  job.topLevel = state::NestingLevel == 0;
   job.target = DefaultTarget();
 
   // Never cut: a cut path names another file, or none, and the upload would

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/process_file.h"
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "config/utility_startup.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "platform/exit_path.h"
 #include "platform/keyboard.h"
+#include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 
@@ -35,7 +37,7 @@ void CheckBetweenFiles(Between driver) {
       platform::Halt(0);
     }
   }
-  if (HasOption(MinuteTimerOn) && MinuteTimer.Expired()) {
+  if (state::HasOption(state::MinuteTimerOn) && state::MinuteTimer.Expired()) {
     if (driver == Between::List) status::WriteLog("Minute Timer Expired!");
     platform::Halt(TimerExpiredExitCode);
   }
@@ -92,7 +94,7 @@ class ListReader {
 
 void SplitFileSpec(std::string_view fileSpec, std::string& dir, std::string& pattern) {
   const std::string prefix = platform::names::DirectoryPrefix(fileSpec);
-  dir = platform::names::EndingInBackslash(prefix.empty() ? config::StartDirectory : prefix);
+  dir = platform::names::EndingInBackslash(prefix.empty() ? state::StartDirectory : prefix);
   pattern = platform::names::FileNamePart(fileSpec);
 }
 
@@ -111,14 +113,14 @@ void ProcessDirectory(std::string_view dir, std::string_view pattern) {
     if (!platform::FileExists(path)) continue;
     // Named only once it is really handed over: a run that ends before it
     // must not report this file to the board as the one that failed.
-    CurrentFileName = path;
-    NestingLevel = 0;
-    FileInProgress = true;
+    state::SetCurrentFileName(path);
+    state::SetNestingLevel(0);
+    state::SetFileInProgress(true);
     ProcessFile(path);
-    FileInProgress = false;
+    state::SetFileInProgress(false);
   }
 
-  if (!HasOption(SubDirectories)) return;
+  if (!state::HasOption(state::SubDirectories)) return;
   std::vector<platform::DirEntry> dirs;
   platform::FindFiles(folder + "*.*", platform::AttrDirectory, dirs);
   for (const platform::DirEntry& entry : dirs) {
@@ -128,7 +130,7 @@ void ProcessDirectory(std::string_view dir, std::string_view pattern) {
 }
 
 void ProcessFileList() {
-  const std::string listName = FileListName;
+  const std::string listName = state::FileListName;
   platform::DosFile list;
   if (list.Open(listName, platform::OpenMode::Read) != platform::DosOk) {
     status::ShowStatus(0, "No File List to Process!");
@@ -142,11 +144,11 @@ void ProcessFileList() {
     reader.Next(line);
     // The whole line: a cut one would name another file, or none.
     if (line.empty() || !platform::FileExists(line)) continue;
-    NestingLevel = 0;
-    CurrentFileName = line;
-    FileInProgress = true;
+    state::SetNestingLevel(0);
+    state::SetCurrentFileName(line);
+    state::SetFileInProgress(true);
     ProcessFile(line);
-    FileInProgress = false;
+    state::SetFileInProgress(false);
   }
   list.Close();
 

@@ -5,7 +5,7 @@
 #include "app/ending_cleanup.h"
 #include "app/exit_handler.h"
 #include "app/run_drivers.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "app/work_directory.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
@@ -24,11 +24,11 @@ namespace {
 constexpr int TerminationGraceSeconds = 5;
 
 void Dispatch() {
-  if (RunMode != Event) {
+  if (state::RunMode != state::RunModeValue::Event) {
     std::string dir, pattern;
-    SplitFileSpec(FileSpec, dir, pattern);
+    SplitFileSpec(state::FileSpec, dir, pattern);
     ProcessDirectory(dir, pattern);
-  } else if (platform::FileExists(FileListName)) {
+  } else if (platform::FileExists(state::FileListName)) {
     ProcessFileList();
   }
 }

@@ -1,6 +1,7 @@
 #include "app/teledisk.h"
 
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "status/append_line.h"
@@ -24,7 +25,7 @@ void TestTeleDisk(std::string_view path, std::string& resultPath, bool& failed) 
     status::ShowStatus(4, "Passed TeleDisk Test!");
   }
   status::DrawStatusScreen();
-  if (NestingLevel == 0 && c.SelectiveScan) status::AppendLine(c.DidListFileName.Text(), resultPath);
+  if (state::NestingLevel == 0 && c.SelectiveScan) status::AppendLine(c.DidListFileName.Text(), resultPath);
 }
 
 }  // namespace app

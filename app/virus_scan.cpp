@@ -1,7 +1,7 @@
 #include "app/virus_scan.h"
 
 #include "app/activity_due.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/companion_names.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
@@ -39,7 +39,7 @@ void ScanForViruses(std::string_view target, bool& failed) {
       case ScanClean: status::ShowStatus(2, "Virus Scan Successful!"); break;
       case ScanVirus:
         status::ShowStatus(2, "** VIRUS DETECTED! **" + AlarmBells);
-        RunResult = FileFailed;
+        state::SetRunResult(state::FileFailed);
         // The bells ring on the screen; the log holds no control character.
         status::WriteLog("** VIRUS DETECTED! **");
         status::ReadScanReport(report);
@@ -48,7 +48,7 @@ void ScanForViruses(std::string_view target, bool& failed) {
       case ScanAbnormal:
         status::ShowStatus(2, "SCAN: Abnormal termination!");
         status::WriteLog(" SCAN Abnormal termination! Error Code: " + std::to_string(code));
-        if (RunResult == NothingFailed) RunResult = ScannerAbnormal;
+        if (state::RunResult == state::NothingFailed) state::SetRunResult(state::ScannerAbnormal);
         failed = true;
         break;
       default: break;  // other codes of other scanners pass

@@ -10,6 +10,7 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "platform/folder_claim.h"
+#include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 
@@ -44,7 +45,7 @@ std::string WithoutTrailingBackslash(std::string_view dir) {
 void RemoveFolder(const std::string& dir) {
   if (dir.size() >= 2 && dir[1] == ':') platform::ChangeDirectory(dir.substr(0, 2) + "\\");
   platform::RemoveDirectory(dir);
-  platform::ChangeDirectory(config::StartDirectory);
+  platform::ChangeDirectory(state::StartDirectory);
 }
 
 }  // namespace

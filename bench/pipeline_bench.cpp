@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/process_file.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/child_process.h"
 #include "platform/dos_fs.h"
@@ -98,7 +98,7 @@ bool MakeBoard(int count) {
   if (wildcat::demo::MakeBoard("T:\\WC", boardLayout) != 0) return false;
   if (platform::ChangeDirectory("T:\\WC") != platform::DosOk) return false;
   wildcat::ReadMakeWild();
-  return app::HasState(app::WildcatConfigLoaded);
+  return state::HasState(state::WildcatConfigLoaded);
 }
 
 // Puts the pristine uploads back and empties the work drive.
@@ -277,8 +277,8 @@ int main(int argc, char** argv) {
   c.BadListFileName = "T:\\VELTRANE.BAD";
   c.CommentFileName = "T:\\VELTRANE.CMT";
   c.DidListFileName = "T:\\VELTRANE.DID";
-  app::RunMode = app::Upload;
-  app::FileListName = "T:\\VELTRANE.LST";
+  state::SetRunMode(state::RunModeValue::Upload);
+  state::SetFileListName("T:\\VELTRANE.LST");
   status::OpenLog();
 
   // Pass 1: learn every upload's children and what the program made of it.

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "bench/sqlite_peer.h"
 #include "bench/update_workload.h"
 #include "config/config_record.h"
@@ -40,9 +40,10 @@
 #include "wildcat/board_files.h"
 #include "wildcat/demo/board_fixture.h"
 #include "wildcat/file_update.h"
+#include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace {
 
@@ -120,12 +121,12 @@ bool FreshBoard(const fs::path& cache, const fs::path& run, uint8_t networkType,
   const std::string makeWild = std::string(BoardDir) + "\\" + std::string(wildcat::MakeWildName);
   if (wildcat::demo::WriteMakeWild(makeWild, BoardRecord(networkType, saveMode)) != 0) return false;
   if (platform::ChangeDirectory(BoardDir) != platform::DosOk) return false;
-  app::RunState = 0;
+  state::ClearRunState(state::AllBits);
   wildcat::MakeWild = {};
   wildcat::ReadMakeWild();
   config::Config.UpdateWildcatDate = true;
-  wildcat::NodeOverride = 1;
-  return app::HasState(app::WildcatConfigLoaded);
+  state::SetNodeOverride(1);
+  return state::HasState(state::WildcatConfigLoaded);
 }
 
 Result MeasureOurs(const char* label, const fs::path& cache, const fs::path& run,
@@ -138,15 +139,15 @@ Result MeasureOurs(const char* label, const fs::path& cache, const fs::path& run
     return result;
   }
   for (const bench::Upload& u : uploads) {
-    app::RunState |= app::DescriptionRead;
-    wildcat::LastIsamError = 0;
+    state::SetRunState(state::DescriptionRead);
+    wildcat::ClearLastIsamError();
     const uint64_t reads = isam::PageReads(), writes = isam::PageWrites();
     const auto start = Clock::now();
-    const bool done = wildcat::UpdateWildcatFile(u.oldName, u.newName, true, u.fileSize, u.fileStamp, u.description,
-                                                 u.failed, u.filePath);
+    const wildcat::FileUpdateResult update = wildcat::UpdateWildcatFile(
+        u.oldName, u.newName, true, u.fileSize, u.fileStamp, u.description, u.failed, u.filePath);
     const auto end = Clock::now();
-    if (!done) {
-      result.fault = "update of " + u.oldName + " failed: status " + std::to_string(wildcat::LastIsamError) + " " +
+    if (!update.rewritten) {
+      result.fault = "update of " + u.oldName + " failed: status " + std::to_string(update.isamError) + " " +
                      status::LastStatusText;
       break;
     }

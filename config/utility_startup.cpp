@@ -1,12 +1,13 @@
 #include "config/utility_startup.h"
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/companion_names.h"
 #include "config/config_record.h"
 #include "config/config_store.h"
 #include "config/console_message.h"
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
+#include "state/start_state.h"
 
 namespace config {
 
@@ -39,7 +40,7 @@ void InstallDefaults() {
   if (const char temp = platform::DefaultWorkDrive(); temp != '\0')
     Config.WorkDrive = temp;
   else
-    Config.WorkDrive = StartDirectory.empty() ? ' ' : StartDirectory[0];
+    Config.WorkDrive = state::StartDirectory.empty() ? ' ' : state::StartDirectory[0];
   Config.LogFileName = CompanionName(".LOG");
   SetIfPresent(Config.DelListFileName, ".DEL");
   SetIfPresent(Config.AddListFileName, ".ADD");
@@ -52,19 +53,20 @@ void InstallDefaults() {
 }
 
 void ReadWorkDriveInfo() {
-  WorkDriveClass = platform::GetDriveClass(Config.WorkDrive);
-  WorkDriveFreeSpace = 0;
-  if (WorkDriveClass != platform::DriveClass::Invalid &&
-      platform::DriveFreeSpace(Config.WorkDrive, WorkDriveFreeSpace) != platform::DosOk)
-    WorkDriveFreeSpace = 0;
+  const platform::DriveClass driveClass = platform::GetDriveClass(Config.WorkDrive);
+  int64_t freeSpace = 0;
+  if (driveClass != platform::DriveClass::Invalid &&
+      platform::DriveFreeSpace(Config.WorkDrive, freeSpace) != platform::DosOk)
+    freeSpace = 0;
+  state::SetWorkDriveInfo(driveClass, freeSpace);
 }
 
 void UtilityStartup() {
   // The screen layer needs no re-initialisation here: the console model is
   // built on first use.
-  app::FileListName = CompanionName(".LST");
-  RunStopwatch.Start(platform::TicksPerDay);
-  StartDirectory = platform::CurrentDirectory();  // whole: cut, it names another folder
+  state::SetFileListName(CompanionName(".LST"));
+  state::StartRunStopwatch();
+  state::SetStartDirectory(platform::CurrentDirectory());  // whole: cut, it names another folder
   if (Config.InstallState == InstallFresh) InstallDefaults();
   ReadWorkDriveInfo();
   // The method sets are constants (methods.h); nothing to fill in.

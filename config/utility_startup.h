@@ -1,25 +1,10 @@
 #pragma once
 // The utility layer's start-up, run once before the main program: the
 // default file-list name, the run stopwatch, the start-up directory, the
-// first-start installation defaults and the work drive's information.
-#include <cstdint>
-#include <string>
-
-#include "platform/clock.h"
-#include "platform/dos_fs.h"
+// first-start installation defaults and the work drive's information (kept
+// in the run state, state/start_state.h).
 
 namespace config {
-
-// Runs from start-up for the longest span a timer allows; the run totals
-// read the elapsed time from it.
-inline platform::EventTimer RunStopwatch;
-
-// The current directory of the current drive at program start, e.g. C:\BBS.
-inline std::string StartDirectory;
-
-// Type and free space of the work drive, for the setup screen.
-inline platform::DriveClass WorkDriveClass = platform::DriveClass::Invalid;
-inline int64_t WorkDriveFreeSpace = 0;
 
 void UtilityStartup();
 

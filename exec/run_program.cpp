@@ -80,13 +80,21 @@ int ChildTimeLimitSeconds() {
   return seconds > LongestChildTimeLimit ? LongestChildTimeLimit : static_cast<int>(seconds);
 }
 
+namespace {
+uint16_t programNotFound = 0;
+}  // namespace
+
+const uint16_t& ProgramNotFound = programNotFound;
+
+void ResetProgramNotFound() { programNotFound = 0; }
+
 void RunProgram(std::string_view program, std::string_view arguments) {
   std::string hostPath;
   if (!FindProgram(program, ProgramFolders(), hostPath)) {
     const std::string text = std::string(program) + " not found!";
     status::ShowStatus(0, text);
     status::WriteLog(text);
-    ProgramNotFound = 1;
+    programNotFound = 1;
     return;
   }
 
@@ -110,7 +118,7 @@ void RunProgram(std::string_view program, std::string_view arguments) {
 
   status::ExternalSeconds += stopwatch.ElapsedSeconds();
   if (status::CallerLinkUp()) status::ResumeCallerLink();
-  ProgramNotFound = 0;
+  programNotFound = 0;
   // A termination signal stopped the child: the run ends here.
   platform::CheckTermination();
 }

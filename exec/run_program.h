@@ -8,8 +8,12 @@
 
 namespace exec {
 
-// 1 when the last RunProgram found no program to run, else 0.
-inline uint16_t ProgramNotFound = 0;
+// 1 when the last RunProgram found no program to run, else 0. Only
+// RunProgram sets it.
+extern const uint16_t& ProgramNotFound;
+
+// ProgramNotFound back to 0, as at program start (tests run many runs).
+void ResetProgramNotFound();
 
 // The exit status of the last child that ran: the exit code in the low byte,
 // the termination type in the high byte. Until a child has run it is 0; a

@@ -6,14 +6,15 @@
 #include "config/config_record.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
+#include "state/run_state.h"
 #include "wildcat/node_number.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Folder();
   fuzz::WriteHostFile("WC/AUTONODE.DAT", data, size);
   config::Config.MakeWildPath = "C:\\WC\\MakeWild.Dat";
-  wildcat::AutoNodeTaken = false;
+  state::ResetRunValues();
 
   const uint16_t node = wildcat::AllocateAutoNode();
   FUZZ_CHECK(node <= size);

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_block.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos_fs.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
@@ -35,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   config::Config = config::StoredConfig();
-  app::RunMode = app::Upload;
-  app::RunOptions = 0;
-  app::FileSpec.clear();
-  app::FileListName.clear();
-  wildcat::NodeOverride = 0;
+  state::SetRunMode(state::RunModeValue::Upload);
+  state::ClearRunOption(state::AllBits);
+  state::SetFileSpec({});
+  state::SetFileListName({});
+  state::SetNodeOverride(0);
   app::ParseCommandLine(parameters);
 
   // Names are held whole, never cut, and in upper case as DOS shows them.
-  FUZZ_CHECK(std::none_of(app::FileSpec.begin(), app::FileSpec.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
+  FUZZ_CHECK(std::none_of(state::FileSpec.begin(), state::FileSpec.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
   FUZZ_CHECK(config::Config.DefaultMethod <= config::MethodCount);
   return 0;
 }

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "status/caller_link.h"
 #include "wildcat/door_sys.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::WriteHostFile("WC/wcwork/node1/DOOR.SYS", data, size);
   config::Config.MakeWildPath = "C:\\WC\\MakeWild.Dat";
-  wildcat::NodeOverride = 1;
-  app::RunMode = app::Interactive;
+  state::SetNodeOverride(1);
+  state::SetRunMode(state::RunModeValue::Interactive);
   status::CallerPort = 0;
   wildcat::ReadDoorSys();
-  FUZZ_CHECK(app::RunMode == app::Upload && status::CallerPort <= 9);
+  FUZZ_CHECK(state::RunMode == state::RunModeValue::Upload && status::CallerPort <= 9);
   status::CloseCallerLink();
   return 0;
 }

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos_fs.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Folder();
@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ClearFolder();
   fuzz::WriteHostFile("WC/MakeWild.Dat", record.data(), cut ? size : record.size());
   platform::ChangeDirectory("C:\\WC");
-  app::RunState = 0;
+  state::ClearRunState(state::AllBits);
   wildcat::MakeWild = {};
   wildcat::ReadMakeWild();
-  FUZZ_CHECK(!app::HasState(app::WildcatConfigLoaded) || wildcat::BbsName.size() <= 30);
+  FUZZ_CHECK(!state::HasState(state::WildcatConfigLoaded) || state::BbsName.size() <= 30);
   wildcat::CloseMakeWild();
   return 0;
 }

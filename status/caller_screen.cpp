@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "status/blank_filled.h"
@@ -13,7 +14,7 @@
 #include "status/status_screen.h"
 #include "status/step_labels.h"
 #include "status/version.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace status {
 
@@ -35,11 +36,11 @@ std::string RightEdge() { return Yellow() + BoxVertical + CrLf; }
 }  // namespace
 
 void ShowCallerScreen() {
-  if (!app::HasState(app::CallerLinkActive)) return;
+  if (!state::HasState(state::CallerLinkActive)) return;
   WriteLog("Port: " + CarrierText());
 
   // The caller's window is 79 columns wide, so its last column never wraps.
-  const std::string& name = wildcat::BbsName;
+  const std::string& name = state::BbsName;
   SendToCaller("\x1b[2J" + CallerColour("\x1b[0;32m") + Yellow() + BoxTopLeft + Horizontal(5) + BoxTeeLeft +
                CallerColour("\x1b[0;32m") + std::string(ProductName) + " " + std::string(VersionText) + Yellow() +
                BoxTeeRight + Horizontal(5) + BoxTeeDown + Horizontal(11));
@@ -49,12 +50,12 @@ void ShowCallerScreen() {
   // A long host name is cut: a line wider than 79 columns would wrap and
   // scroll the caller's window.
   SendToCaller(StepColumn(1) + CallerColour("\x1b[1;32m") + " File Name: " + Yellow() +
-               BlankFilled(platform::Cut(platform::names::FileNamePart(app::TopFileName), 38), 38) + RightEdge());
+               BlankFilled(platform::Cut(platform::names::FileNamePart(state::TopFileName), 38), 38) + RightEdge());
   for (int step = 2; step <= 5; ++step)
     SendToCaller(StepColumn(step) + CallerColour("\x1b[1;36m") + std::string(50, ' ') + RightEdge());
   SendToCaller(StepColumn(6) + CallerColour("\x1b[1;31m") + " Original Compression Method:  " + Yellow() +
-               BlankFilled(app::OriginalExtension, 4) + CallerColour("\x1b[1;31m") + "   New: " + Yellow() +
-               BlankFilled(app::TargetExtension, 7) + RightEdge());
+               BlankFilled(state::OriginalExtension, 4) + CallerColour("\x1b[1;31m") + "   New: " + Yellow() +
+               BlankFilled(state::TargetExtension, 7) + RightEdge());
   SendToCaller(StepColumn(7) + CallerColour("\x1b[1;32m") + BlankFilled(" Messages:", 50) + RightEdge());
   SendToCaller(Yellow() + BoxBottomLeft + Horizontal(26) + BoxTeeUp + Horizontal(50) + BoxBottomRight + CrLf);
   CallerWindowRedrawn();

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/utility_startup.h"
+#include "state/start_state.h"
 #include "status/date_texts.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
@@ -23,19 +24,19 @@ std::string RightAligned(int64_t value, size_t width) {
 }  // namespace
 
 void WriteLogHeader() {
-  if (!app::HasState(app::LogOpen)) return;
+  if (!state::HasState(state::LogOpen)) return;
   WriteLog(std::string(73, '^'));
   WriteLog(std::string(ProductName) + " " + std::string(VersionText) + " " + DateTimeText());
 }
 
 void WriteTotals() {
-  if (!app::HasState(app::LogOpen)) return;
+  if (!state::HasState(state::LogOpen)) return;
   WriteLog("-Total- -------------Bytes------------- ------------Time----------");
   WriteLog(" Files  Processed     After Compression  External  Veltrane  Total");
   std::string line = "  " + RightAligned(FilesProcessed, 3) + "     " + RightAligned(BytesBefore, 7) + "    " +
                      ChangeText() + "    " + MinSecText(ExternalSeconds) + "      ";
-  line += MinSecText(config::RunStopwatch.ElapsedSeconds() - ExternalSeconds) + "     ";
-  line += MinSecText(config::RunStopwatch.ElapsedSeconds());
+  line += MinSecText(state::RunStopwatch.ElapsedSeconds() - ExternalSeconds) + "     ";
+  line += MinSecText(state::RunStopwatch.ElapsedSeconds());
   WriteLog(line);
   WriteLog(std::string(73, '_'));
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
@@ -74,16 +74,16 @@ void OpenLog() {
   const std::string name = LogFileName();
   if (name.empty()) return;
   LastIOResult = LogFile.OpenForAppend(name);
-  app::RunState |= app::LogOpen;
+  state::SetRunState(state::LogOpen);
 }
 
 void WriteLog(std::string_view text) {
-  if (!app::HasState(app::LogOpen)) return;
+  if (!state::HasState(state::LogOpen)) return;
   LastIOResult = LogFile.WriteLine(platform::ControlsReplaced(text));
 }
 
 void WriteLogIndented(std::string_view text) {
-  if (!app::HasState(app::LogOpen)) return;
+  if (!state::HasState(state::LogOpen)) return;
   WriteLog("  " + std::string(text));
 }
 

@@ -1,10 +1,12 @@
 #include "status/status_screen.h"
 
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "config/utility_startup.h"
 #include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "platform/screen.h"
+#include "state/start_state.h"
 #include "status/blank_filled.h"
 #include "status/box_chars.h"
 #include "status/caller_colour.h"
@@ -12,7 +14,7 @@
 #include "status/statistics.h"
 #include "status/step_labels.h"
 #include "status/version.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace status {
 
@@ -48,7 +50,13 @@ std::string Banner() {
   return BlankFilled(std::string(left, ' ') + text, platform::ScreenCols);
 }
 
+std::string lastStatusText;
+
 }  // namespace
+
+const std::string& LastStatusText = lastStatusText;
+
+void SetLastStatusText(std::string_view text) { lastStatusText = std::string(text); }
 
 void CallerWindowRedrawn() { callerMessage.clear(); }
 
@@ -61,8 +69,8 @@ void DrawFrame(int innerRows) {
                             std::string(VersionText) + BoxTeeRight + Horizontal(17);
   con.WriteText(1, 1, title, Bright);
   std::string right;
-  if (app::HasState(app::WildcatConfigLoaded)) {
-    const std::string& name = wildcat::BbsName;
+  if (state::HasState(state::WildcatConfigLoaded)) {
+    const std::string& name = state::BbsName;
     right = BoxTeeLeft + name + BoxTeeRight + Horizontal(38 - static_cast<int>(name.size()));
   } else {
     right = Horizontal(40);
@@ -84,19 +92,19 @@ void DrawStatusScreen() {
   for (int row = 2; row <= 8; ++row) con.WriteText(row, SeparatorColumn, std::string(1, BoxVertical), Bright);
   con.WriteText(9, SeparatorColumn, std::string(1, BoxTeeUp), Bright);
 
-  const bool wildcat = app::HasState(app::WildcatConfigLoaded);
+  const bool wildcat = state::HasState(state::WildcatConfigLoaded);
   for (int step = 1; step <= 7; ++step) {
     if (step == 7 && !wildcat) break;  // no board, no database step
     con.WriteText(step + 1, 2, StepLabels[step].console, StepLabels[step].consoleAttr);
   }
 
   con.WriteText(2, 30, "File Name: ", Green);
-  if (wildcat && app::HasState(app::CallerLinkActive)) {
+  if (wildcat && state::HasState(state::CallerLinkActive)) {
     con.WriteText(4, 30, "Port: ", Red);
     con.WriteText(4, 37, CarrierText(), Bright);
   }
   con.WriteText(5, 30, "Elapsed Time: ", Green);
-  if (app::HasOption(app::MinuteTimerOn)) con.WriteText(5, 50, "Time Remaining: ", Green);
+  if (state::HasOption(state::MinuteTimerOn)) con.WriteText(5, 50, "Time Remaining: ", Green);
   con.WriteText(6, 30, "Original Compression Method:        New:", Cyan);
   con.WriteText(7, 30, "Change in bytes: ", Red);
   con.WriteText(8, 30, "Messages:", Green);
@@ -108,19 +116,19 @@ void ShowStatus(uint8_t step, std::string_view text) {
   platform::Screen& con = platform::Console();
 
   // A long host name is cut so that it never covers the frame's edge.
-  con.WriteText(2, 41, BlankFilled(platform::Cut(platform::names::FileNamePart(app::TopFileName), 39), 39), Bright);
-  if (app::HasOption(app::SubDirectories)) {
+  con.WriteText(2, 41, BlankFilled(platform::Cut(platform::names::FileNamePart(state::TopFileName), 39), 39), Bright);
+  if (state::HasOption(state::SubDirectories)) {
     con.WriteText(4, 30, "Sub Dir: ", Red);
-    con.WriteText(4, 41, BlankFilled(platform::Cut(platform::names::DirectoryPart(app::TopFileName), 38), 39), Bright);
+    con.WriteText(4, 41, BlankFilled(platform::Cut(platform::names::DirectoryPart(state::TopFileName), 38), 39), Bright);
   }
-  con.WriteText(5, 44, MinSecText(config::RunStopwatch.ElapsedSeconds()), Bright);
-  if (app::HasOption(app::MinuteTimerOn)) {
+  con.WriteText(5, 44, MinSecText(state::RunStopwatch.ElapsedSeconds()), Bright);
+  if (state::HasOption(state::MinuteTimerOn)) {
     con.WriteText(5, 50, "Time Remaining: ", Green);
-    con.WriteText(5, 66, MinSecText(app::MinuteTimer.RemainingSeconds()) + " ", Bright);
+    con.WriteText(5, 66, MinSecText(state::MinuteTimer.RemainingSeconds()) + " ", Bright);
   }
   con.WriteText(7, 47, ChangeText(), Bright);
-  con.WriteText(6, 59, app::OriginalExtension, Bright);
-  con.WriteText(6, 71, app::TargetExtension, Bright);
+  con.WriteText(6, 59, state::OriginalExtension, Bright);
+  con.WriteText(6, 71, state::TargetExtension, Bright);
 
   const std::string beforeSends = LastStatusText;
   if (PreviousStep > 0) MarkStep(PreviousStep, ' ');
@@ -140,7 +148,7 @@ void ShowStatus(uint8_t step, std::string_view text) {
   }
   SendToCaller(CallerColour("\x1b[1;37m") + "\x1b[11;1H" + "\x1b[D" + " ");
 
-  LastStatusText = message;
+  lastStatusText = std::string(message);
   con.GotoXY(ParkRow, 1);
   con.Present();
 }

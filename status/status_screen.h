@@ -7,8 +7,13 @@
 
 namespace status {
 
-inline std::string LastStatusText;  // string[40]: the last message shown
-inline uint8_t PreviousStep = 0;    // the step whose check mark is shown
+// The last message shown (string[40]). ShowStatus sets it; a step sets it
+// beforehand with SetLastStatusText when the message is to be shown later
+// (or to travel on as the step's result).
+extern const std::string& LastStatusText;
+void SetLastStatusText(std::string_view text);
+
+inline uint8_t PreviousStep = 0;  // the step whose check mark is shown
 
 // Clears the console and draws a frame whose inside spans rows 2..innerRows+1,
 // with the banner line below it.

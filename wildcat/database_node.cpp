@@ -5,7 +5,7 @@
 #include "status/log_file.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/node_number.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace wildcat {
 
@@ -20,7 +20,7 @@ bool StartDatabaseNode() {
                                                                                      : GetNodeNumber();
   // Later updates of this run keep the node first taken.
   MakeWild.DefaultNode = static_cast<uint8_t>(node);
-  NodeNumber = node;
+  state::SetNodeNumber(node);
   if (node == 0) {
     status::WriteLog("* ERROR: Getting node ID number");
     return false;

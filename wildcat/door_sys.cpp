@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "platform/dos_fs.h"
 #include "status/caller_link.h"
 #include "wildcat/board_files.h"
@@ -50,7 +50,7 @@ std::vector<std::string> DoorSysLineHeads(const std::string& text, size_t lines)
 void ReadDoorSys() {
   const std::string path = NodeWorkDir() + std::string(DoorSysName);
   if (!platform::FileExists(path)) return;
-  app::RunMode = app::Upload;
+  state::SetRunMode(state::RunModeValue::Upload);
 
   platform::DosFile file;
   if (file.Open(path, platform::OpenMode::Read) != platform::DosOk) return;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "config/day_number.h"
 #include "isam/isam.h"
@@ -22,7 +22,7 @@
 #include "wildcat/keywords.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/node_number.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace wildcat {
 
@@ -76,10 +76,10 @@ void SetFileDate(WildcatFileRecord& record, uint32_t stamp) {
 
 // The look-up and the rewrite on the open file database; `locked` tells the
 // caller to give the write lock back.
-bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
+bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, FileUpdateResult& found, bool& locked) {
   if (a.newName != a.oldName) {
     int32_t other = 0;
-    WildcatDuplicate = FindFileByName(fb, a.newName, other);
+    found.duplicate = FindFileByName(fb, a.newName, other);
   }
   int32_t ref = 0;
   if (!FindFileByName(fb, a.oldName, ref)) return false;
@@ -93,14 +93,14 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
   size_t got = 0;
   uint16_t st = NoteIsamStatus(IsamRetry([&] { return isam::ReadVarRecord(fb, ref, buffer, got); }));
   if (st != isam::IsamOk) {
-    status::LastStatusText = BtreeError(st);
+    status::SetLastStatusText(BtreeError(st));
     return false;
   }
   buffer.resize(got);
   const WildcatFileRecord old = DecodeFileRecord(buffer);
   WildcatFileRecord work = old;
-  WildcatDescription = old.Description.Text();
-  const bool newDescription = app::HasState(app::DescriptionRead);
+  found.description = old.Description.Text();
+  const bool newDescription = state::HasState(state::DescriptionRead);
 
   if (!FileInArea(a.filePath, old.AreaNumber)) return false;
   if (a.failed) {
@@ -108,7 +108,7 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
   } else {
     work.FileFlags &= static_cast<uint16_t>(~FlagFailed);
   }
-  if (WildcatDuplicate || !a.writeRecord) return false;
+  if (found.duplicate || !a.writeRecord) return false;
 
   // A record whose extended length claims more than it holds (or more than
   // the board allows) would be written back with bytes it never had: leave
@@ -116,7 +116,7 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
   const size_t claimed = FileRecordFixedSize + platform::GetU16(old.Fixed, ExtendedLengthAt);
   if (got < claimed) {
     st = NoteIsamStatus(isam::IsamStructureDamaged);
-    status::LastStatusText = BtreeError(st);
+    status::SetLastStatusText(BtreeError(st));
     return false;
   }
 
@@ -126,7 +126,7 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
   if (newDescription) {
     work.Description = a.description;
     MakeKeywords(a.description, work.Keywords);
-    app::RunState &= ~app::DescriptionRead;
+    state::ClearRunState(state::DescriptionRead);
   }
   const std::vector<uint8_t> bytes = EncodeFileRecord(work);
   // The record and its keys change as one update: in save mode a node
@@ -136,27 +136,25 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, bool& locked) {
   if (st == isam::IsamOk) st = NoteIsamStatus(IsamRetry([&] { return isam::WriteVarRecord(fb, ref, bytes); }));
   if (st != isam::IsamOk) {
     isam::EndUpdate(fb);
-    status::LastStatusText = BtreeError(st);
+    status::SetLastStatusText(BtreeError(st));
     return false;
   }
   UpdateFileKeys(fb, old, work, ref);
   st = NoteIsamStatus(isam::EndUpdate(fb));
   if (st != isam::IsamOk) {
-    status::LastStatusText = BtreeError(st);
+    status::SetLastStatusText(BtreeError(st));
     return false;
   }
-  if (newDescription) WildcatDescription = work.Description.Text();
-  status::LastStatusText = std::string(UpdateDoneText);
+  if (newDescription) found.description = work.Description.Text();
+  status::SetLastStatusText(std::string(UpdateDoneText));
   return true;
 }
 
-bool RunUpdate(const Arguments& a) {
-  WildcatDuplicate = false;
-  WildcatDescription.clear();
-  if (!app::HasState(app::WildcatConfigLoaded)) return false;
+bool RunUpdate(const Arguments& a, FileUpdateResult& found) {
+  if (!state::HasState(state::WildcatConfigLoaded)) return false;
 
   if (!StartDatabaseNode()) {
-    if (NodeNumber != 0) NoteIsamStatus(isam::IsamStatus());
+    if (state::NodeNumber != 0) NoteIsamStatus(isam::IsamStatus());
     ReleaseAutoNode(MakeWild.DefaultNode);
     return false;
   }
@@ -171,7 +169,7 @@ bool RunUpdate(const Arguments& a) {
   bool result = false;
   if (isam::FileBlock* fb = OpenFileDatabase(); fb != nullptr) {
     bool locked = false;
-    result = UpdateOpenDatabase(fb, a, locked);
+    result = UpdateOpenDatabase(fb, a, found, locked);
     // Without save mode giving the lock back publishes the changed index
     // pages and closing writes the headers: a record is only updated once
     // both worked. In save mode it was on the disk when the update ended.
@@ -179,7 +177,7 @@ bool RunUpdate(const Arguments& a) {
     uint16_t closed = Close(fb);
     if (st == isam::IsamOk) st = closed;
     if (result && st != isam::IsamOk && MakeWild.SaveModeCode != SaveModeOn) {
-      status::LastStatusText = BtreeError(st);
+      status::SetLastStatusText(BtreeError(st));
       result = false;
     }
   }
@@ -191,15 +189,12 @@ bool RunUpdate(const Arguments& a) {
 
 }  // namespace
 
-bool UpdateWildcatFile(const FileUpdate& u) {
+FileUpdateResult UpdateWildcatFile(const FileUpdate& u) {
+  FileUpdateResult found;
   // The board's name field holds 12 characters, so a longer name is none of
   // its records: cut, it would find, reject as a duplicate or rewrite another
   // upload's record.
-  if (u.oldName.size() > FileNameLength || u.newName.size() > FileNameLength) {
-    WildcatDuplicate = false;
-    WildcatDescription.clear();
-    return false;
-  }
+  if (u.oldName.size() > FileNameLength || u.newName.size() > FileNameLength) return found;
   Arguments a{platform::names::Upper(u.oldName),
               platform::names::Upper(u.newName),
               u.writeRecord,
@@ -208,10 +203,13 @@ bool UpdateWildcatFile(const FileUpdate& u) {
               platform::Cut(u.description, DescriptionLength),
               u.failed,
               std::string(u.filePath)};  // whole: a cut path lies in another folder
-  return RunUpdate(a);
+  ClearLastIsamError();
+  found.rewritten = RunUpdate(a, found);
+  found.isamError = LastIsamError;
+  return found;
 }
 
-bool UpdateWildcatFile(std::string_view oldName, std::string_view newName, bool writeRecord, int32_t fileSize,
+FileUpdateResult UpdateWildcatFile(std::string_view oldName, std::string_view newName, bool writeRecord, int32_t fileSize,
                        uint32_t fileStamp, std::string_view description, bool failed, std::string_view filePath) {
   return UpdateWildcatFile(
       FileUpdate{oldName, newName, writeRecord, fileSize, fileStamp, description, failed, filePath});

@@ -3,6 +3,7 @@
 // upload has been processed, and rewritten with its new name, size, date,
 // failed mark, description and keywords, together with its index keys.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "wildcat/file_record.h"
@@ -30,16 +31,28 @@ struct FileUpdate {
   std::string_view filePath;  // where the file lies now, whole
 };
 
+// What one update found, for the pipeline.
+struct FileUpdateResult {
+  bool rewritten = false;  // the record was rewritten
+  // The new file name already has a record of its own (WildcatDuplicate).
+  bool duplicate = false;
+  // The record's description as found, or the new one once it was written
+  // (WildcatDescription, string[60]).
+  std::string description;
+  // The last engine status other than 0 and "key not found" that a database
+  // step met (LastIsamError); 0 when none.
+  uint16_t isamError = 0;
+};
+
 // Starts the engine for this node, opens the file database (shared on a
 // networked board, in save mode when the board says so), finds the record
 // of oldName and, when asked and every check passes, rewrites it and its
-// keys under the write lock; then closes and stops everything again. Sets
-// WildcatDuplicate, WildcatDescription, LastIsamError and, after a read,
-// LastStatusText. True only when the record was rewritten.
-bool UpdateWildcatFile(const FileUpdate& update);
+// keys under the write lock; then closes and stops everything again. After
+// a read it sets LastStatusText.
+[[nodiscard]] FileUpdateResult UpdateWildcatFile(const FileUpdate& update);
 
 // The same with the arguments in their usual order.
-bool UpdateWildcatFile(std::string_view oldName, std::string_view newName, bool writeRecord, int32_t fileSize,
+[[nodiscard]] FileUpdateResult UpdateWildcatFile(std::string_view oldName, std::string_view newName, bool writeRecord, int32_t fileSize,
                        uint32_t fileStamp, std::string_view description, bool failed, std::string_view filePath);
 
 // Replaces the keys 1..5 of oldRecord that changed by those of newRecord,

@@ -6,7 +6,7 @@
 
 #include "isam/isam_status.h"
 #include "platform/exit_path.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace wildcat {
 
@@ -45,8 +45,16 @@ bool IsamRetryAgain(uint16_t st) {
   return false;
 }
 
+namespace {
+uint16_t lastIsamError = 0;
+}  // namespace
+
+const uint16_t& LastIsamError = lastIsamError;
+
+void ClearLastIsamError() { lastIsamError = 0; }
+
 uint16_t NoteIsamStatus(uint16_t st) {
-  if (st != isam::IsamOk && st != isam::IsamKeyNotFound) LastIsamError = st;
+  if (st != isam::IsamOk && st != isam::IsamKeyNotFound) lastIsamError = st;
   return st;
 }
 

@@ -33,6 +33,11 @@ uint16_t IsamRetry(Call call) {
   return st;
 }
 
+// The last engine status other than success and "key not found" that
+// NoteIsamStatus saw since ClearLastIsamError; 0 when none.
+extern const uint16_t& LastIsamError;
+void ClearLastIsamError();
+
 // Keeps st in LastIsamError unless it is success or "key not found"; st.
 uint16_t NoteIsamStatus(uint16_t st);
 

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "wildcat/board_files.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/search_path.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace wildcat {
 
@@ -35,7 +35,7 @@ std::string FindMakeWild() {
 }
 
 void ReadMakeWild() {
-  if (app::HasState(app::WildcatConfigLoaded)) return;
+  if (state::HasState(state::WildcatConfigLoaded)) return;
   MakeWildFault.clear();
   std::string path = FindMakeWild();
   if (path == MakeWildName) path = platform::names::JoinPath(platform::CurrentDirectory(), MakeWildName);
@@ -55,8 +55,8 @@ void ReadMakeWild() {
     return;
   }
   MakeWild = DecodeMakeWild(bytes);
-  BbsName = MakeWild.BbsName.Text();
-  app::RunState |= app::WildcatConfigLoaded;
+  state::SetBbsName(MakeWild.BbsName.Text());
+  state::SetRunState(state::WildcatConfigLoaded);
 }
 
 void CloseMakeWild() {

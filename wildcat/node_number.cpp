@@ -7,7 +7,7 @@
 #include "platform/dos_fs.h"
 #include "wildcat/board_files.h"
 #include "wildcat/makewild_record.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace wildcat {
 
@@ -31,7 +31,7 @@ bool ParseNode(std::string_view text, uint16_t& node) {
 }
 
 uint16_t DetermineNode() {
-  if (NodeOverride > 0) return NodeOverride;
+  if (state::NodeOverride > 0) return state::NodeOverride;
   if (const char* id = std::getenv("WCNODEID"); id != nullptr) {
     std::string_view text(id);
     uint16_t node = 0;
@@ -43,8 +43,8 @@ uint16_t DetermineNode() {
 }  // namespace
 
 uint16_t GetNodeNumber() {
-  NodeNumber = DetermineNode();
-  return NodeNumber;
+  state::SetNodeNumber(DetermineNode());
+  return state::NodeNumber;
 }
 
 std::string NodeWorkDir() {
@@ -56,7 +56,7 @@ std::string NodeWorkDir() {
 uint16_t AllocateAutoNode() {
   platform::DosFile file;
   if (file.Open(BoardFile(AutoNodeName), platform::OpenMode::ReadWrite) != platform::DosOk) return 0;
-  AutoNodeTaken = true;
+  state::NoteAutoNodeTaken();
   uint8_t byte = 0;
   size_t got = 0;
   uint32_t count = 0;
@@ -76,7 +76,7 @@ uint16_t AllocateAutoNode() {
 }
 
 void ReleaseAutoNode(uint16_t node) {
-  if (!AutoNodeTaken || node == 0) return;
+  if (!state::AutoNodeTaken || node == 0) return;
   platform::DosFile file;
   if (file.Open(BoardFile(AutoNodeName), platform::OpenMode::ReadWrite) != platform::DosOk) return;
   // A node past the end of the file was never taken from it; the board's

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "app/virus_scan.h"
 #include "config/config_record.h"
 #include "config/methods.h"
@@ -17,9 +17,12 @@
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
 #include "status/status_screen.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace {
+
+// The activity code a switch takes from the run mode it was given in.
+config::ActivityWhen WhenOf(state::RunModeValue mode) { return static_cast<config::ActivityWhen>(mode); }
 
 namespace fs = std::filesystem;
 using config::Config;
@@ -63,13 +66,13 @@ class CommandLineTest : public ::testing::Test {
     fs::remove_all(host_);
   }
   static void Reset() {
-    app::RunMode = app::Interactive;
-    app::RunOptions = 0;
-    app::FileSpec.clear();
-    app::FileListName = "T:\\VELTRANE.LST";
+    state::SetRunMode(state::RunModeValue::Interactive);
+    state::ClearRunOption(state::AllBits);
+    state::SetFileSpec({});
+    state::SetFileListName("T:\\VELTRANE.LST");
     app::AlarmBells = std::string(5, '\a');
-    wildcat::NodeOverride = 0;
-    status::LastStatusText.clear();
+    state::SetNodeOverride(0);
+    status::SetLastStatusText({});
   }
 
   fs::path host_;
@@ -97,16 +100,16 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
       {{"-D"}, [] { return Config.SelectiveScan; }, ""},
       {{"-E"}, [] { return Config.CompressNonCompressed; }, ""},
       {{"-X"}, [] { return Config.ExcludeRecompress; }, ""},
-      {{"-F"}, [] { return app::RunMode == app::Event && app::FileListName == "T:\\VELTRANE.LST"; }, ""},
+      {{"-F"}, [] { return state::RunMode == state::RunModeValue::Event && state::FileListName == "T:\\VELTRANE.LST"; }, ""},
       {{"-Flist.txt"},
-       [] { return app::RunMode == app::Interactive && app::FileListName == "LIST.TXT" && Config.VirusScanEnabled; },
+       [] { return state::RunMode == state::RunModeValue::Interactive && state::FileListName == "LIST.TXT" && Config.VirusScanEnabled; },
        ""},
       {{"-FNOLIST.TXT"},
-       [] { return app::FileListName == "T:\\VELTRANE.LST" && !Config.VirusScanEnabled; },
+       [] { return state::FileListName == "T:\\VELTRANE.LST" && !Config.VirusScanEnabled; },
        "NOLIST.TXT does not exists!"},
-      {{"-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == app::Interactive; }, ""},
+      {{"-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == WhenOf(state::RunModeValue::Interactive); }, ""},
       {{"-F", "-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == config::WhenEventBatch; }, ""},
-      {{"-GL", "-F"}, [] { return Config.ImageWhen == app::Interactive && app::RunMode == app::Event; }, ""},
+      {{"-GL", "-F"}, [] { return Config.ImageWhen == WhenOf(state::RunModeValue::Interactive) && state::RunMode == state::RunModeValue::Event; }, ""},
       {{"-GT"}, [] { return Config.GifTestSelect && !Config.GifLiteSelect; }, ""},
       {{"-G2"}, [] { return Config.GifToJpgSelect && !Config.GifLiteSelect; }, ""},
       {{"-GJ"}, [] { return Config.JpgToGifSelect && !Config.GifLiteSelect; }, ""},
@@ -121,19 +124,19 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
       {{"-LT:\\NOWHERE\\RUN.LOG"},
        [] { return Config.LogFileName == "T:\\VELTRANE.LOG"; },
        "T:\\NOWHERE directory does not exist!"},
-      {{"-M1440"}, [] { return app::HasOption(app::MinuteTimerOn) && app::MinuteTimer.RemainingTicks() == platform::TicksPerDay; }, ""},
-      {{"-M10"}, [] { return app::HasOption(app::MinuteTimerOn) && app::MinuteTimer.RemainingSeconds() == 600; }, ""},
-      {{"-M10", "-M1441"}, [] { return !app::HasOption(app::MinuteTimerOn); }, ""},
-      {{"-M10", "-MX"}, [] { return !app::HasOption(app::MinuteTimerOn); }, ""},
-      {{"-N7"}, [] { return wildcat::NodeOverride == 7; }, ""},
-      {{"-N7", "-NX"}, [] { return wildcat::NodeOverride == 0; }, ""},
+      {{"-M1440"}, [] { return state::HasOption(state::MinuteTimerOn) && state::MinuteTimer.RemainingTicks() == platform::TicksPerDay; }, ""},
+      {{"-M10"}, [] { return state::HasOption(state::MinuteTimerOn) && state::MinuteTimer.RemainingSeconds() == 600; }, ""},
+      {{"-M10", "-M1441"}, [] { return !state::HasOption(state::MinuteTimerOn); }, ""},
+      {{"-M10", "-MX"}, [] { return !state::HasOption(state::MinuteTimerOn); }, ""},
+      {{"-N7"}, [] { return state::NodeOverride == 7; }, ""},
+      {{"-N7", "-NX"}, [] { return state::NodeOverride == 0; }, ""},
       {{"-Q"}, [] { return app::AlarmBells.empty(); }, ""},
       {{"-RT:\\FAILED"}, [] { return Config.FailedDisposition == 0 && Config.RelocatePath == "T:\\FAILED"; }, ""},
       {{"-RT:\\MISSING"},
        [] { return Config.FailedDisposition == 3 && Config.RelocatePath == "T:\\OLD"; },
        "T:\\MISSING directory does not exist!"},
       {{"-R"}, [] { return Config.FailedDisposition == 3; }, ""},
-      {{"-S"}, [] { return app::HasOption(app::SubDirectories); }, ""},
+      {{"-S"}, [] { return state::HasOption(state::SubDirectories); }, ""},
       {{"-TC"}, [] { return Config.TimeStampOption == 3 && !Config.UpdateWildcatDate; }, ""},
       {{"-TOW"}, [] { return Config.TimeStampOption == 1 && Config.UpdateWildcatDate; }, ""},
       {{"-TY"}, [] { return Config.TimeStampOption == 2; }, ""},
@@ -144,21 +147,21 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
       {{"-VON", "-VMAYBE"}, [] { return Config.VirusScanEnabled; }, ""},
       {{"-WW"}, [] { return Config.WorkDrive == 'W'; }, ""},
       {{"-WQ"}, [] { return Config.WorkDrive == 'T'; }, ""},
-      {{"-Y"}, [] { return Config.WriteDescWhen == app::Interactive && Config.ReadDescWhen == app::Interactive; }, ""},
+      {{"-Y"}, [] { return Config.WriteDescWhen == WhenOf(state::RunModeValue::Interactive) && Config.ReadDescWhen == WhenOf(state::RunModeValue::Interactive); }, ""},
       {{"-F", "-YW"}, [] { return Config.WriteDescWhen == 1 && Config.ReadDescWhen == config::WhenNever; }, ""},
       {{"-F", "-YR"}, [] { return Config.ReadDescWhen == 1 && Config.WriteDescWhen == config::WhenNever; }, ""},
       {{"-YQ"}, [] { return Config.WriteDescWhen == config::WhenNever && Config.ReadDescWhen == config::WhenNever; }, ""},
       {{"-Z"}, [] { return Config.CommentFileName.Empty(); }, ""},
       {{"-Zcomment.txt"}, [] { return Config.CommentFileName == "COMMENT.TXT"; }, ""},
       {{"-ZGONE.TXT"}, [] { return Config.CommentFileName.Empty(); }, "GONE.TXT file does not exist!"},
-      {{"/D", "/S"}, [] { return Config.SelectiveScan && app::HasOption(app::SubDirectories); }, ""},
+      {{"/D", "/S"}, [] { return Config.SelectiveScan && state::HasOption(state::SubDirectories); }, ""},
       {{"-D-", "-E-", "-X-"},
        [] { return !Config.SelectiveScan && !Config.CompressNonCompressed && !Config.ExcludeRecompress; },
        ""},
-      {{"-H", "-I", "-O", "-P", "-U", "-!", "-", "/"}, [] { return app::FileSpec.empty(); }, ""},
-      {{"*.zip"}, [] { return app::FileSpec == "*.ZIP"; }, ""},
-      {{"A.ZIP", "c:\\up\\b.arj"}, [] { return app::FileSpec == "C:\\UP\\B.ARJ"; }, ""},
-      {{std::string(80, 'n')}, [] { return app::FileSpec == std::string(80, 'N'); }, ""},
+      {{"-H", "-I", "-O", "-P", "-U", "-!", "-", "/"}, [] { return state::FileSpec.empty(); }, ""},
+      {{"*.zip"}, [] { return state::FileSpec == "*.ZIP"; }, ""},
+      {{"A.ZIP", "c:\\up\\b.arj"}, [] { return state::FileSpec == "C:\\UP\\B.ARJ"; }, ""},
+      {{std::string(80, 'n')}, [] { return state::FileSpec == std::string(80, 'N'); }, ""},
   };
   const config::ConfigRecord start = Config;
   for (const SwitchCase& c : cases) {
@@ -175,9 +178,9 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
 TEST_F(CommandLineTest, HostPathsBecomeDosPaths) {
   app::ParseCommandLine({(host_ / "logs" / "*.zip").string(), "-L" + (host_ / "logs" / "run.log").string(),
                          "-F" + (host_ / "list.txt").string(), "-R" + (host_ / "failed").string()});
-  EXPECT_EQ(app::FileSpec, "T:\\LOGS\\*.ZIP");
+  EXPECT_EQ(state::FileSpec, "T:\\LOGS\\*.ZIP");
   EXPECT_EQ(Config.LogFileName, "T:\\LOGS\\RUN.LOG");
-  EXPECT_EQ(app::FileListName, "T:\\LIST.TXT");
+  EXPECT_EQ(state::FileListName, "T:\\LIST.TXT");
   EXPECT_EQ(Config.RelocatePath, "T:\\FAILED");
   EXPECT_EQ(status::LastStatusText, "");
 }
@@ -185,7 +188,7 @@ TEST_F(CommandLineTest, HostPathsBecomeDosPaths) {
 TEST_F(CommandLineTest, HostPathOnNoDriveIsRefused) {
   Config.LogFileName = "T:\\VELTRANE.LOG";
   app::ParseCommandLine({"A.ZIP", "/nowhere/at/all/*.zip", "-L/nowhere/at/all.log"});
-  EXPECT_EQ(app::FileSpec, "A.ZIP");
+  EXPECT_EQ(state::FileSpec, "A.ZIP");
   EXPECT_EQ(Config.LogFileName, "T:\\VELTRANE.LOG");
   EXPECT_EQ(status::LastStatusText, "/nowhere/at/all.log is on no drive!");
 }
@@ -197,9 +200,9 @@ TEST_F(CommandLineTest, LongNamesAreHeldWholeOrRefusedNeverCut) {
   const std::string upload = "T:\\WC\\FILES\\UPLOADS\\AREA0001\\INCOMING\\FROM_NODE_TWO\\VIRUS.ZIP";  // 62
   const std::string deeper = "T:\\WC\\FILES\\UPLOADS\\AREA0001\\INCOMING\\FROM_THE_CALLERS_OF_NODE_TWO\\VIRUS.ZIP";
   app::ParseCommandLine({upload});
-  EXPECT_EQ(app::FileSpec, upload);
+  EXPECT_EQ(state::FileSpec, upload);
   app::ParseCommandLine({deeper});
-  EXPECT_EQ(app::FileSpec, deeper);
+  EXPECT_EQ(state::FileSpec, deeper);
 
   const std::string d = std::string(30, 'D'), e = std::string(30, 'E');
   fs::create_directories(host_ / d / e);
@@ -208,7 +211,7 @@ TEST_F(CommandLineTest, LongNamesAreHeldWholeOrRefusedNeverCut) {
   std::ofstream(host_ / d / e / "comment.txt") << "Our board\r\n";
   const std::string deep = "T:\\" + d + "\\" + e;
   app::ParseCommandLine({"-F" + deep + "\\LIST.TXT"});
-  EXPECT_EQ(app::FileListName, deep + "\\LIST.TXT");
+  EXPECT_EQ(state::FileListName, deep + "\\LIST.TXT");
 
   struct Case {
     std::string parameter;
@@ -223,7 +226,7 @@ TEST_F(CommandLineTest, LongNamesAreHeldWholeOrRefusedNeverCut) {
   const config::ConfigRecord start = Config;
   for (const Case& c : cases) {
     Config = start;
-    status::LastStatusText.clear();
+    status::SetLastStatusText({});
     app::ParseCommandLine({c.parameter});
     EXPECT_TRUE(c.holds()) << c.parameter;
     EXPECT_EQ(status::LastStatusText, platform::Cut(c.parameter.substr(2) + " name is too long!", 40)) << c.parameter;
@@ -233,10 +236,10 @@ TEST_F(CommandLineTest, LongNamesAreHeldWholeOrRefusedNeverCut) {
 TEST_F(CommandLineTest, ZeroMinuteTimerRunsOutAfterOneTick) {
   platform::SetTestTicks(1000);
   app::ParseCommandLine({"-M0"});
-  ASSERT_TRUE(app::HasOption(app::MinuteTimerOn));
-  EXPECT_FALSE(app::MinuteTimer.Expired());
+  ASSERT_TRUE(state::HasOption(state::MinuteTimerOn));
+  EXPECT_FALSE(state::MinuteTimer.Expired());
   platform::SetTestTicks(1001);
-  EXPECT_TRUE(app::MinuteTimer.Expired());
+  EXPECT_TRUE(state::MinuteTimer.Expired());
 }
 
 TEST(ParseNumberTest, DigitsOnlyAndInRange) {

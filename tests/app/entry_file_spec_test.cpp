@@ -4,6 +4,7 @@
 
 #include "app/run_drivers.h"
 #include "config/utility_startup.h"
+#include "state/start_state.h"
 
 namespace {
 
@@ -19,19 +20,19 @@ TEST(FileSpec, SplitsIntoFolderAndPattern) {
       {"*.ZIP", "C:\\START\\", "*.ZIP"},  // no folder: where the run started
       {"C:\\BBS\\UP\\", "C:\\BBS\\UP\\", ""},
   };
-  const std::string saved = config::StartDirectory;
-  config::StartDirectory = "C:\\START";
+  const std::string saved = state::StartDirectory;
+  state::SetStartDirectory("C:\\START");
   for (const Case& c : cases) {
     std::string dir, pattern;
     app::SplitFileSpec(c.spec, dir, pattern);
     EXPECT_EQ(dir, c.dir) << c.spec;
     EXPECT_EQ(pattern, c.pattern) << c.spec;
   }
-  config::StartDirectory = "";
+  state::SetStartDirectory("");
   std::string dir, pattern;
   app::SplitFileSpec("*.ZIP", dir, pattern);
   EXPECT_EQ(dir, "\\");
-  config::StartDirectory = saved;
+  state::SetStartDirectory(saved);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "app/list_files.h"
 #include "config/choices.h"
 #include "pipeline_fixture.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 
 namespace pipeline_test {
 namespace {
@@ -89,7 +91,7 @@ TEST_F(FileHelpersTest, StampAndSize) {
   config::Config.TimeStampOption = 3;
   ASSERT_TRUE(app::GetFileStamp("T:\\UP\\FOO.ZIP", stamp, size));
   EXPECT_EQ(stamp, platform::PackStamp(1993, 3, 1, 10, 0, 0));
-  app::NestingLevel = 1;
+  state::SetNestingLevel(1);
   ASSERT_TRUE(app::GetFileStamp("T:\\UP\\FOO.ZIP", stamp, size));
   EXPECT_EQ(stamp, platform::PackStamp(1992, 12, 24, 18, 30, 42));
 
@@ -144,7 +146,7 @@ TEST_P(DispositionTest, DisposesListsAndLogs) {
   std::string result = "junk";
   app::DisposeFailedFile("T:\\UP\\FOO.ZIP", result);
   EXPECT_EQ(result, c.resultPath);
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   if (!result.empty()) {
     EXPECT_EQ(Read(Host(result)), "zip");
   }
@@ -194,7 +196,7 @@ TEST_F(FileHelpersTest, DispositionThatCannotBeDoneKeepsTheFile) {
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "FOO.ZIP NOT ReNamed to FOO.BAD\r\n")) << log;
   EXPECT_TRUE(Contains(log, "FOO.ZIP NOT Moved to T:\\NOWHERE\r\n")) << log;
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "app/process_file.h"
 #include "config/day_number.h"
 #include "pipeline_fixture.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "status/activity_file.h"
 #include "wildcat/file_update.h"
 
@@ -45,7 +47,7 @@ TEST_F(PipelineChecksTest, NameWithoutFolderGetsTheCurrentFolder) {
   ASSERT_EQ(platform::ChangeDirectory(Uploads), 0);
   config::Config.SelectiveScan = true;
   app::ProcessFile("NOTE.TXT");
-  EXPECT_EQ(app::TopFileName, Upload("NOTE.TXT"));
+  EXPECT_EQ(state::TopFileName, Upload("NOTE.TXT"));
   EXPECT_EQ(Read(Host("T:\\VELTRANE.DID")), Upload("NOTE.TXT") + "\r\n");
 }
 
@@ -63,14 +65,14 @@ TEST_F(PipelineChecksTest, ArchiveWhoseTargetNameIsOnTheBoardIsRejected) {
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
   EXPECT_TRUE(fs::exists(Host(Upload("DEMO.BAD"))));
   EXPECT_FALSE(fs::exists(Host(Upload("DEMO.ZIP"))));
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_EQ(status::FilesProcessed, 0);
   EXPECT_EQ(WorkDriveEntries(), 0u);
   // The board's record follows the renamed file; the other record stays.
-  wildcat::UpdateWildcatFile("DEMO.BAD", "DEMO.BAD", false, 0, 0, "", false, Upload("DEMO.BAD"));
-  EXPECT_EQ(wildcat::WildcatDescription, "Demo of the month");
-  wildcat::UpdateWildcatFile("DEMO.ZIP", "DEMO.ZIP", false, 0, 0, "", false, Upload("DEMO.ZIP"));
-  EXPECT_EQ(wildcat::WildcatDescription, "Already here");
+  EXPECT_EQ(wildcat::UpdateWildcatFile("DEMO.BAD", "DEMO.BAD", false, 0, 0, "", false, Upload("DEMO.BAD")).description,
+            "Demo of the month");
+  EXPECT_EQ(wildcat::UpdateWildcatFile("DEMO.ZIP", "DEMO.ZIP", false, 0, 0, "", false, Upload("DEMO.ZIP")).description,
+            "Already here");
 }
 
 struct PlainCase {
@@ -94,7 +96,7 @@ TEST_P(PipelinePlainTest, PlainFilesArePackedOnlyWhenAsked) {
 
   app::ProcessFile(Upload(c.name));
 
-  EXPECT_EQ(app::TargetExtension, c.target);
+  EXPECT_EQ(state::TargetExtension, c.target);
   ASSERT_TRUE(fs::exists(Host(Upload(c.resultName))));
   if (std::string(c.resultName) != c.name) {
     EXPECT_FALSE(fs::exists(Host(Upload(c.name))));
@@ -145,13 +147,13 @@ TEST_P(PipelineAgeTest, AgeAndDateTests) {
   if (c.failure == nullptr) {
     EXPECT_TRUE(Contains(log, "OLD.TXT OK! ")) << log;
     EXPECT_TRUE(fs::exists(Host(Upload("OLD.TXT"))));
-    EXPECT_EQ(app::RunResult, app::NothingFailed);
+    EXPECT_EQ(state::RunResult, state::NothingFailed);
   } else {
     EXPECT_TRUE(Contains(log, std::string("OLD.TXT ") + c.failure + "\r\n")) << log;
     EXPECT_TRUE(Contains(log, "OLD.TXT Moved to T:\\BAD\r\n")) << log;
     EXPECT_FALSE(fs::exists(Host(Upload("OLD.TXT"))));
     EXPECT_TRUE(fs::exists(Host("T:\\BAD\\OLD.TXT")));
-    EXPECT_EQ(app::RunResult, app::FileFailed);
+    EXPECT_EQ(state::RunResult, state::FileFailed);
   }
   EXPECT_EQ(status::FilesProcessed, 1);
 }
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PipelineChecksTest, UploadRunWritesTheActivityLineAndQueuesDeferredWork) {
   MakeBoard();
   Write(Host(Upload("README.TXT")), "read me");
-  app::RunMode = app::Upload;
+  state::SetRunMode(state::RunModeValue::Upload);
   config::Config.WriteActivityLog = true;
   config::Config.ScanWhen = config::WhenEventBatch;  // the scan is left to the event run
 
@@ -185,7 +187,7 @@ TEST_F(PipelineChecksTest, UploadRunWritesTheActivityLineAndQueuesDeferredWork) 
   // In an event run nothing is deferred and no activity line is written.
   fs::remove(Host("T:\\VELTRANE.LST"));
   const std::string before = Read(Host(activity));
-  app::RunMode = app::Event;
+  state::SetRunMode(state::RunModeValue::Event);
   app::ProcessFile(Upload("README.TXT"));
   EXPECT_FALSE(fs::exists(Host("T:\\VELTRANE.LST")));
   EXPECT_EQ(Read(Host(activity)), before);

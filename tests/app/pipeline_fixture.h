@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline_state.h"
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/upload_budget.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
@@ -28,8 +28,9 @@
 #include "status/statistics.h"
 #include "status/status_screen.h"
 #include "wildcat/demo/board_fixture.h"
+#include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace pipeline_test {
 
@@ -167,7 +168,7 @@ class PipelineTest : public ::testing::Test {
     c.CompressNonCompressed = false;
     c.WriteActivityLog = false;
     c.MakeWildPath = "";
-    app::FileListName = "T:\\VELTRANE.LST";
+    state::SetFileListName("T:\\VELTRANE.LST");
     status::OpenLog();
     platform::SetTestNow(LocalUnix(1993, 3, 1, 10, 0, 0));
   }
@@ -187,31 +188,29 @@ class PipelineTest : public ::testing::Test {
   }
 
   static void ResetGlobals() {
-    app::RunState = 0;
-    app::RunOptions = 0;
-    app::RunMode = app::Interactive;
-    app::RunResult = app::NothingFailed;
-    app::NestingLevel = 0;
-    app::NestingLimitHit = false;
+    state::ClearRunState(state::AllBits);
+    state::ClearRunOption(state::AllBits);
+    state::SetRunMode(state::RunModeValue::Interactive);
+    state::SetRunResult(state::NothingFailed);
+    state::SetNestingLevel(0);
+    state::SetNestingLimitHit(false);
     app::Budget = app::UploadBudget{};
-    app::MaxNestingLevel = 8;
-    app::DeferredToEvent = false;
-    app::TopFileName.clear();
-    app::OriginalExtension.clear();
-    app::TargetExtension.clear();
-    app::FileListName.clear();
+    state::SetMaxNestingLevel(8);
+    state::SetDeferredToEvent(false);
+    state::SetTopFileName({});
+    state::SetOriginalExtension({});
+    state::SetTargetExtension({});
+    state::SetFileListName({});
     status::LastIOResult = 0;
     status::FilesProcessed = 0;
     status::BytesBefore = 0;
     status::BytesAfter = 0;
-    status::LastStatusText.clear();
+    status::SetLastStatusText({});
     wildcat::MakeWild = wildcat::MakeWildRecord{};
     wildcat::MakeWildFault.clear();
-    wildcat::NodeNumber = 0;
-    wildcat::WildcatDuplicate = false;
-    wildcat::WildcatDescription.clear();
-    wildcat::LastIsamError = 0;
-    exec::ProgramNotFound = 0;
+    state::SetNodeNumber(0);
+    wildcat::ClearLastIsamError();
+    exec::ResetProgramNotFound();
   }
 
   // The demonstration board in T:\WC with extra records, read as at start.
@@ -221,7 +220,7 @@ class PipelineTest : public ::testing::Test {
     ASSERT_EQ(wildcat::demo::MakeBoard("T:\\WC", boardLayout), 0);
     ASSERT_EQ(platform::ChangeDirectory("T:\\WC"), platform::DosOk);
     wildcat::ReadMakeWild();
-    ASSERT_TRUE(app::HasState(app::WildcatConfigLoaded));
+    ASSERT_TRUE(state::HasState(state::WildcatConfigLoaded));
   }
   // Just the uploads folder, no board.
   void MakeUploads() { fs::create_directories(Host(Uploads)); }

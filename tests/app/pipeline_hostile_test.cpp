@@ -4,6 +4,8 @@
 // which is gone afterwards, and the upload is still on disk or disposed of.
 #include "app/process_file.h"
 #include "pipeline_fixture.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 
 namespace pipeline_test {
 namespace {
@@ -30,7 +32,7 @@ class PipelineHostileTest : public PipelineTest {
   void ExpectContained() {
     EXPECT_EQ(WorkDriveEntries(), 0u);
     EXPECT_TRUE(fs::exists(host_ / "home" / "KEEP.TXT"));
-    EXPECT_EQ(app::NestingLevel, 0);
+    EXPECT_EQ(state::NestingLevel, 0);
   }
 
   std::string savedHome_;
@@ -55,7 +57,7 @@ TEST_F(PipelineHostileTest, ArchiveNestedWithoutEndStopsAtTheLimit) {
   EXPECT_TRUE(Contains(log, "LOOP.ZIP NOT Unpacked: archives nested deeper than 8 levels!\r\n")) << log;
   EXPECT_TRUE(Contains(log, "LOOP.ZIP ReNamed to LOOP.BAD\r\n")) << log;
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_TRUE(fs::exists(Host(Upload("LOOP.BAD"))));
   ExpectContained();
 }
@@ -63,7 +65,7 @@ TEST_F(PipelineHostileTest, ArchiveNestedWithoutEndStopsAtTheLimit) {
 TEST_F(PipelineHostileTest, LimitIsTheNestingDepth) {
   // Two levels allowed: OUTER unpacked (level 0), MIDDLE unpacked (level 1),
   // INNER (level 2) is not.
-  app::MaxNestingLevel = 2;
+  state::SetMaxNestingLevel(2);
   Source("DEEP.TXT", "deep\r\n");
   Zip(host_ / "src" / "INNER.ZIP", {"DEEP.TXT"});
   Zip(host_ / "src" / "MIDDLE.ZIP", {"INNER.ZIP"});
@@ -72,14 +74,14 @@ TEST_F(PipelineHostileTest, LimitIsTheNestingDepth) {
   app::ProcessFile(Upload("OUTER.ZIP"));
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "INNER.ZIP NOT Unpacked: archives nested deeper than 2 levels!\r\n")) << log;
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   ExpectContained();
 
   // The next upload starts afresh.
   Zip(Host(Upload("FLAT.ZIP")), {"DEEP.TXT"});
-  app::RunResult = app::NothingFailed;
+  state::SetRunResult(state::NothingFailed);
   app::ProcessFile(Upload("FLAT.ZIP"));
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
   EXPECT_TRUE(Contains(LogText(), "FLAT.ZIP OK! "));
 }
 
@@ -91,7 +93,7 @@ TEST_F(PipelineHostileTest, ZipBombIsRefused) {
 
   app::ProcessFile(Upload("BOMB.ZIP"));
 
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_TRUE(fs::exists(Host(Upload("BOMB.BAD"))));
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "Extract Error: ")) << log;
@@ -129,20 +131,20 @@ TEST_F(PipelineHostileTest, SiblingArchivesTogetherOverTheBudgetFailTheUpload) {
     Zip(Host(Upload("SIBS.ZIP")), siblings);
     ::setenv("VELTRANE_UPLOAD_MAX_BYTES", c.maxBytes, 1);
     ::setenv("VELTRANE_UPLOAD_MAX_FILES", c.maxFiles, 1);
-    app::RunResult = app::NothingFailed;
+    state::SetRunResult(state::NothingFailed);
 
     app::ProcessFile(Upload("SIBS.ZIP"));
 
     const std::string log = LogText().substr(logBefore);
     if (c.passes) {
       EXPECT_TRUE(Contains(log, "SIBS.ZIP OK! ")) << log;
-      EXPECT_EQ(app::RunResult, app::NothingFailed) << log;
+      EXPECT_EQ(state::RunResult, state::NothingFailed) << log;
       EXPECT_EQ(ZipMembers(Host(Upload("SIBS.ZIP"))).size(), 4u);
     } else {
       EXPECT_TRUE(Contains(log, c.logLine)) << log;
       EXPECT_TRUE(Contains(log, "D.ZIP NOT Unpacked: ")) << log;
       EXPECT_FALSE(Contains(log, " OK! ")) << log;
-      EXPECT_EQ(app::RunResult, app::FileFailed);
+      EXPECT_EQ(state::RunResult, state::FileFailed);
       EXPECT_TRUE(fs::exists(Host(Upload("SIBS.BAD")))) << log;
     }
     ExpectContained();
@@ -155,7 +157,7 @@ TEST_F(PipelineHostileTest, MembersClimbingOutAreRefused) {
 
   app::ProcessFile(Upload("SLIP.ZIP"));
 
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_TRUE(fs::exists(Host(Upload("SLIP.BAD"))));
   for (const auto& e : fs::recursive_directory_iterator(host_)) EXPECT_NE(e.path().filename(), "EVIL.TXT") << e.path();
   EXPECT_FALSE(Contains(LogText(), " OK! "));

@@ -4,6 +4,8 @@
 // tested inside an archive, and a missing tool.
 #include "app/process_file.h"
 #include "pipeline_fixture.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "wildcat/file_update.h"
 
 namespace pipeline_test {
@@ -12,8 +14,7 @@ namespace {
 class PipelineMembersTest : public PipelineTest {
  protected:
   static std::string BoardDescription(const std::string& name) {
-    wildcat::UpdateWildcatFile(name, name, false, 0, 0, "", false, Upload(name));
-    return wildcat::WildcatDescription;
+    return wildcat::UpdateWildcatFile(name, name, false, 0, 0, "", false, Upload(name)).description;
   }
 };
 
@@ -64,13 +65,13 @@ TEST_F(PipelineMembersTest, JpgBecomesGif) {
 
   app::ProcessFile(Upload("SUNSET.JPG"));
 
-  EXPECT_EQ(app::TargetExtension, ".GIF");
+  EXPECT_EQ(state::TargetExtension, ".GIF");
   ASSERT_TRUE(fs::exists(Host(Upload("SUNSET.GIF")))) << LogText();
   EXPECT_EQ(Read(Host(Upload("SUNSET.GIF"))).substr(0, 3), "GIF");
   EXPECT_EQ(Read(Host("T:\\VELTRANE.DID")), Upload("SUNSET.GIF") + "\r\n");
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "SUNSET.GIF OK! ")) << log;
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
 
   // PICTURE.GIF is on the board already: a JPG of that name is refused.
   fs::copy_file(host_ / "src" / "SUNSET.JPG", Host(Upload("PICTURE.JPG")));
@@ -92,13 +93,13 @@ TEST_F(PipelineMembersTest, TeleDiskImagesAreTested) {
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "Failed TeleDisk Test!  Dos Error: ")) << log;
   EXPECT_TRUE(Contains(log, "DISKS.ZIP OK! ")) << log;
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
   EXPECT_EQ(ZipMembers(Host(Upload("DISKS.ZIP"))).size(), 2u);
 
   app::ProcessFile(Upload("DISK.TD0"));
-  EXPECT_EQ(app::TargetExtension, ".TD0");
+  EXPECT_EQ(state::TargetExtension, ".TD0");
   EXPECT_FALSE(Contains(LogText(), "DISK.TD0 OK! "));
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_TRUE(fs::exists(Host(Upload("DISK.TD0"))));
   EXPECT_EQ(WorkDriveEntries(), 0u);
 }
@@ -116,7 +117,7 @@ TEST_F(PipelineMembersTest, MissingUnpackerFailsTheUploadAndKeepsIt) {
   EXPECT_TRUE(Contains(log, "NOUNZIP.EXE not found!\r\n")) << log;
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
   EXPECT_EQ(Read(Host(Upload("FOO.ZIP"))), before);
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_EQ(WorkDriveEntries(), 0u);
 }
 

@@ -4,6 +4,8 @@
 #include "app/process_file.h"
 #include "pipeline_fixture.h"
 #include "platform/screen.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "wildcat/demo/board_fixture.h"
 #include "wildcat/file_update.h"
 
@@ -15,9 +17,9 @@ class PipelineNamesTest : public PipelineTest {
   // The board's record of a name: its description and whether it is marked
   // failed; nullopt when the board has none.
   static std::optional<std::string> BoardDescription(const std::string& name) {
-    wildcat::UpdateWildcatFile(name, name, false, 0, 0, "", false, Upload(name));
-    if (wildcat::WildcatDescription.empty()) return std::nullopt;
-    return wildcat::WildcatDescription;
+    const wildcat::FileUpdateResult found = wildcat::UpdateWildcatFile(name, name, false, 0, 0, "", false, Upload(name));
+    if (found.description.empty()) return std::nullopt;
+    return found.description;
   }
 };
 
@@ -52,7 +54,7 @@ TEST_F(PipelineNamesTest, ALongExtensionIsNotCutIntoAnotherUploadsName) {
   const std::string log = LogText();
   EXPECT_FALSE(Contains(log, "already exists")) << log;
   EXPECT_TRUE(Contains(log, "FOO.JPEG OK! ")) << log;
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
   EXPECT_TRUE(fs::exists(Host(Upload("FOO.JPEG"))));
   EXPECT_EQ(BoardDescription("FOO.JPE"), "Another caller's picture");
 }
@@ -69,7 +71,7 @@ TEST_F(PipelineNamesTest, AnUploadOnALongPathIsProcessedAndShownWhole) {
 
   app::ProcessFile(path);
 
-  EXPECT_EQ(app::TopFileName, path);
+  EXPECT_EQ(state::TopFileName, path);
   EXPECT_EQ(platform::Console().RowText(2).substr(40, 12), "LONGPATH.TXT");
   EXPECT_TRUE(Contains(LogText(), "LONGPATH.TXT OK! ")) << LogText();
   EXPECT_EQ(Read(Host("T:\\VELTRANE.DID")), path + "\r\n");

@@ -3,6 +3,8 @@
 // exists, put back when packing fails, and stamped from their members.
 #include "app/process_file.h"
 #include "pipeline_fixture.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "wildcat/file_update.h"
 
 namespace pipeline_test {
@@ -12,8 +14,7 @@ class PipelineRepackTest : public PipelineTest {
  protected:
   // The description the board holds for a name, "" when it has no record.
   static std::string BoardDescription(const std::string& name) {
-    wildcat::UpdateWildcatFile(name, name, false, 0, 0, "", false, Upload(name));
-    return wildcat::WildcatDescription;
+    return wildcat::UpdateWildcatFile(name, name, false, 0, 0, "", false, Upload(name)).description;
   }
   // DEMO.ARJ in the uploads folder with two members of known dates.
   void DemoArj() {
@@ -45,13 +46,13 @@ TEST_F(PipelineRepackTest, ArjBecomesZipAndTheBoardFollows) {
   EXPECT_EQ(BoardDescription("DEMO.ZIP"), "Demo of the month");
   EXPECT_EQ(BoardDescription("DEMO.ARJ"), "");
 
-  EXPECT_EQ(app::TopFileName, Upload("DEMO.ARJ"));
-  EXPECT_EQ(app::OriginalExtension, ".ARJ");
-  EXPECT_EQ(app::TargetExtension, ".ZIP");
+  EXPECT_EQ(state::TopFileName, Upload("DEMO.ARJ"));
+  EXPECT_EQ(state::OriginalExtension, ".ARJ");
+  EXPECT_EQ(state::TargetExtension, ".ZIP");
   EXPECT_EQ(status::FilesProcessed, 1);
   EXPECT_EQ(status::BytesBefore, sizeBefore);
   EXPECT_EQ(status::BytesAfter, static_cast<int32_t>(fs::file_size(Host(Upload("DEMO.ZIP")))));
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
 }
 
 TEST_F(PipelineRepackTest, TargetAlreadyOnDiskLeavesTheArchiveUnconverted) {
@@ -81,7 +82,7 @@ TEST_F(PipelineRepackTest, FailedRepackPutsTheUploadBack) {
   EXPECT_FALSE(fs::exists(Host(Upload("DEMO.$$$"))));
   EXPECT_FALSE(fs::exists(Host(Upload("DEMO.ZIP"))));
   // The failed repack fails the upload, which is then disposed of as such.
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_EQ(WorkDriveEntries(), 0u);
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "NOZIP.EXE not found!")) << log;
@@ -111,7 +112,7 @@ TEST_F(PipelineRepackTest, DefaultMethodNoneUnpacksButNeverRepacks) {
   app::ProcessFile(Upload("DEMO.ARJ"));
 
   EXPECT_EQ(Read(Host(Upload("DEMO.ARJ"))), before);
-  EXPECT_EQ(app::TargetExtension, "NONE");
+  EXPECT_EQ(state::TargetExtension, "NONE");
   EXPECT_FALSE(fs::exists(Host("T:\\VELTRANE.DID")));
   EXPECT_EQ(WorkDriveEntries(), 0u);
   EXPECT_TRUE(Contains(LogText(), "DEMO.ARJ OK! "));
@@ -186,7 +187,7 @@ TEST_F(PipelineRepackTest, ArchiveThatCannotBeUnpackedKeepsItsStampAndFails) {
   uint32_t stamp = 0;
   ASSERT_EQ(platform::GetFileStamp(Upload("BROKEN.BAD"), stamp), 0);
   EXPECT_EQ(stamp, platform::PackStamp(1992, 5, 5, 5, 5, 4));
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_EQ(WorkDriveEntries(), 0u);
   EXPECT_TRUE(Contains(LogText(), "BROKEN.ZIP ReNamed to BROKEN.BAD"));
 }
@@ -204,7 +205,7 @@ TEST_F(PipelineRepackTest, NestedArchivesAreUnpackedAndRepackedToo) {
   std::sort(members.begin(), members.end());
   EXPECT_EQ(members, (std::vector<std::string>{"INNER.ZIP", "OUTER.TXT"}));
   EXPECT_EQ(WorkDriveEntries(), 0u);
-  EXPECT_EQ(app::NestingLevel, 0);
+  EXPECT_EQ(state::NestingLevel, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // project's test signature.
 #include "app/process_file.h"
 #include "pipeline_fixture.h"
+#include "state/run_state.h"
 #include "status/activity_file.h"
 
 namespace pipeline_test {
@@ -23,7 +24,7 @@ TEST_F(PipelineScanTest, CleanUploadPasses) {
   Source("CLEAN.TXT", "nothing to see\r\n");
   Zip(Host(Upload("CLEAN.ZIP")), {"CLEAN.TXT"});
   app::ProcessFile(Upload("CLEAN.ZIP"));
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
   std::string log = LogText();
   EXPECT_FALSE(Contains(log, "VIRUS")) << log;
   EXPECT_TRUE(Contains(log, "CLEAN.ZIP OK! ")) << log;
@@ -36,7 +37,7 @@ TEST_F(PipelineScanTest, SignatureInsideAZipInsideAZipFailsTheUpload) {
   MakeBoard();
   InfectedUpload();
   config::Config.FailedDisposition = 2;
-  app::RunMode = app::Upload;
+  state::SetRunMode(state::RunModeValue::Upload);
 
   app::ProcessFile(Upload("OUTER.ZIP"));
 
@@ -46,7 +47,7 @@ TEST_F(PipelineScanTest, SignatureInsideAZipInsideAZipFailsTheUpload) {
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
   EXPECT_TRUE(Contains(log, "OUTER.ZIP ReNamed to OUTER.BAD")) << log;
   EXPECT_TRUE(Contains(Read(Host(status::ActivityFileName())), "EICAR.COM"));
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_TRUE(fs::exists(Host(Upload("OUTER.BAD"))));
   EXPECT_FALSE(fs::exists(Host(Upload("OUTER.ZIP"))));
   EXPECT_EQ(WorkDriveEntries(), 0u);
@@ -69,7 +70,7 @@ TEST_F(PipelineScanTest, MemberBeyondTheScannersLimitFailsTheUpload) {
   EXPECT_TRUE(Contains(log, "BIG.TXT  Found: Not scanned whole: over 100000 bytes")) << log;
   EXPECT_FALSE(Contains(log, "SMALL.TXT  Found")) << log;
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_EQ(WorkDriveEntries(), 0u);
 }
 
@@ -89,7 +90,7 @@ TEST_F(PipelineScanTest, InfectedArchiveIsDisposedOfUnderItsNewName) {
   EXPECT_FALSE(fs::exists(Host(Upload("DEMO.ARJ"))));
   EXPECT_FALSE(fs::exists(Host(Upload("DEMO.ZIP"))));
   EXPECT_EQ(Read(Host("T:\\VELTRANE.BAD")), "T:\\BAD\\DEMO.ZIP\r\n");
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_EQ(WorkDriveEntries(), 0u);
 }
 
@@ -100,7 +101,7 @@ TEST_F(PipelineScanTest, InfectedPlainFileFails) {
 
   app::ProcessFile(Upload("EICAR.COM"));
 
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "** VIRUS DETECTED! **")) << log;
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
@@ -122,7 +123,7 @@ TEST_F(PipelineScanTest, AbnormalScannerEndFailsTheUpload) {
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, " SCAN Abnormal termination! Error Code: 2")) << log;
   EXPECT_FALSE(Contains(log, " OK! ")) << log;
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   EXPECT_TRUE(fs::exists(Host(Upload("CLEAN.ZIP"))));  // disposition None
   EXPECT_EQ(WorkDriveEntries(), 0u);
 }

@@ -7,6 +7,8 @@
 #include "app/file_helpers.h"
 #include "app/work_directory.h"
 
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "steps_fixture.h"
 
 namespace steps_test {
@@ -65,7 +67,7 @@ TEST_F(Compress, WorkDirectoryBecomesAnArchiveOfTheDefaultFormat) {
     EXPECT_EQ(o.newPath, "T:\\UP\\FOO" + std::string(config::MethodTable[method]));
     EXPECT_TRUE(fs::exists(Host(o.newPath)));
   }
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
 }
 
 TEST_F(Compress, ArjGetsTheCommentWhilePacking) {
@@ -91,21 +93,21 @@ TEST_F(Compress, FailedPackerLeavesNoHalfArchiveAndKeepsTheUpload) {
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.newPath, "T:\\UP\\FOO.ZIP");
   EXPECT_FALSE(fs::exists(Host("T:\\UP\\FOO.ZIP")));
-  EXPECT_EQ(app::RunResult, app::RecompressFailed);
+  EXPECT_EQ(state::RunResult, state::RecompressFailed);
   const std::string log = LogText();
   EXPECT_TRUE(Contains(log, " Compression Not Successful! Error Code: 2\r\nCompress Error: 2\r\n")) << log;
   EXPECT_EQ(status::LastStatusText, "Compress Error: 2");
 
   // Adding a file to an existing archive: the archive is the upload and stays.
   Write(Host("T:\\UP\\BAR.ZIP"), "the other upload");
-  app::RunResult = app::FileFailed;
+  state::SetRunResult(state::FileFailed);
   o = Pack("T:\\UP\\BAR.ZIP", config::MethodZip, workDir_ + "\\README.TXT");
   EXPECT_TRUE(o.failed);
   EXPECT_TRUE(fs::exists(Host("T:\\UP\\BAR.ZIP")));
-  EXPECT_EQ(app::RunResult, app::FileFailed);  // an earlier failure stays
+  EXPECT_EQ(state::RunResult, state::FileFailed);  // an earlier failure stays
 
   // Formats without a packer on this system, and a missing packer.
-  app::RunResult = app::NothingFailed;
+  state::SetRunResult(state::NothingFailed);
   o = Pack("T:\\UP\\FOO.ARJ", config::MethodDwc, workDir_ + "\\*.*");
   EXPECT_TRUE(o.failed);
   EXPECT_EQ(o.newPath, "T:\\UP\\FOO.ARJ");
@@ -144,9 +146,9 @@ TEST_F(Compress, CommentOnlyAtTopLevelWhenDueAndWithACommentFile) {
 
   app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);  // no comment file
   Write(Host("T:\\VELTRANE.CMT"), "Checked\r\n");
-  app::NestingLevel = 1;
+  state::SetNestingLevel(1);
   app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);
-  app::NestingLevel = 0;
+  state::SetNestingLevel(0);
   config::Config.CommentWhen = config::WhenNever;
   app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);
   EXPECT_EQ(comment(), before);

@@ -4,6 +4,7 @@
 #include "app/upload_budget.h"
 #include "app/work_directory.h"
 
+#include "state/pipeline_state.h"
 #include "steps_fixture.h"
 
 namespace steps_test {
@@ -221,9 +222,9 @@ TEST_F(Extract, MemberNamedLikeACommandIsOnlyAName) {
   // as the archive it is, one level down.
   const std::string alias = members[0].name;
   EXPECT_NE(alias.find('~'), std::string::npos) << alias;
-  app::NestingLevel = 1;
+  state::SetNestingLevel(1);
   const std::string inner = Unpack(outer + "\\" + alias, failed);
-  app::NestingLevel = 0;
+  state::SetNestingLevel(0);
   EXPECT_FALSE(failed) << LogText();
   EXPECT_EQ(Read(Host(inner) / "IN.TXT"), "inner");
   ::setenv("HOME", savedHome.c_str(), 1);

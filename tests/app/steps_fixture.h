@@ -18,17 +18,19 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "app/upload_budget.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace steps_test {
 
@@ -112,7 +114,7 @@ class StepsTest : public ::testing::Test {
     platform::SetDriveMap("T=" + (host_ / "t").string() + ";W=" + (host_ / "w").string());
     Reset();
     ASSERT_EQ(platform::ChangeDirectory("T:\\"), platform::DosOk);
-    config::StartDirectory = "T:\\";
+    state::SetStartDirectory("T:\\");
 
     config::ConfigRecord& c = config::Config;
     c.WorkDrive = 'W';
@@ -125,7 +127,7 @@ class StepsTest : public ::testing::Test {
     c.CommentFileName = "T:\\VELTRANE.CMT";
     c.DidListFileName = "T:\\VELTRANE.DID";
     c.MakeWildPath = "T:\\WC\\MAKEWILD.DAT";
-    wildcat::NodeNumber = 1;
+    state::SetNodeNumber(1);
     status::OpenLog();
   }
 
@@ -142,16 +144,16 @@ class StepsTest : public ::testing::Test {
   }
 
   static void Reset() {
-    app::RunState = 0;
-    app::RunMode = app::Interactive;
-    app::RunResult = app::NothingFailed;
-    app::NestingLevel = 0;
+    state::ClearRunState(state::AllBits);
+    state::SetRunMode(state::RunModeValue::Interactive);
+    state::SetRunResult(state::NothingFailed);
+    state::SetNestingLevel(0);
     app::Budget = app::UploadBudget{};
-    app::DeferredToEvent = false;
-    status::LastStatusText.clear();
+    state::SetDeferredToEvent(false);
+    status::SetLastStatusText({});
     status::ExternalSeconds = 0;
-    wildcat::NodeNumber = 0;
-    exec::ProgramNotFound = 0;
+    state::SetNodeNumber(0);
+    exec::ResetProgramNotFound();
   }
 
   // Host path of a DOS path on T: or W:.

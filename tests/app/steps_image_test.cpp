@@ -6,6 +6,7 @@
 #include "app/teledisk.h"
 #include "app/work_directory.h"
 
+#include "state/pipeline_state.h"
 #include "steps_fixture.h"
 
 namespace steps_test {
@@ -147,9 +148,9 @@ TEST_F(Images, TeleDiskImagesAreTested) {
   std::string workDir;
   app::ExtractArchive("T:\\UP\\DISKS.ZIP", workDir, failed);
   ASSERT_FALSE(failed);
-  app::NestingLevel = 1;
+  state::SetNestingLevel(1);
   app::TestTeleDisk(workDir + "\\DISK.TD3", result, failed);
-  app::NestingLevel = 0;
+  state::SetNestingLevel(0);
   EXPECT_FALSE(failed);
   EXPECT_EQ(status::LastStatusText, "Passed TeleDisk Test!");
   EXPECT_EQ(DidList(), "T:\\UP\\DISK.TD0\r\n");

@@ -7,6 +7,8 @@
 #include "app/description.h"
 #include "app/work_directory.h"
 
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "steps_fixture.h"
 
 namespace steps_test {
@@ -67,9 +69,9 @@ TEST_F(Lists, DeleteListInsideTheArchiveLeavesTheWorkDirectory) {
   // A member archive is never edited, nor is anything deleted when the
   // schedule says no.
   Write(Host("T:\\VELTRANE.DEL"), "README.TXT\r\n");
-  app::NestingLevel = 1;
+  state::SetNestingLevel(1);
   app::ApplyDeleteList(workDir_, "T:\\VELTRANE.DEL", true, "T:\\UP\\FOO.ZIP");
-  app::NestingLevel = 0;
+  state::SetNestingLevel(0);
   config::Config.DeleteWhen = config::WhenNever;
   app::ApplyDeleteList(workDir_, "T:\\VELTRANE.DEL", true, "T:\\UP\\FOO.ZIP");
   EXPECT_TRUE(Has(ZipMembers(Host("T:\\UP\\FOO.ZIP")), "README.TXT"));
@@ -103,11 +105,12 @@ TEST_F(Lists, DescriptionComesFromFileIdDizFirst) {
     // The names as an archiver may spell them.
     if (c.diz != nullptr) Write(Work() / "file_id.diz", c.diz);
     if (c.sdi != nullptr) Write(Work() / "Desc.Sdi", c.sdi);
-    app::RunState = app::DescriptionRead;
+    state::ClearRunState(state::AllBits);
+    state::SetRunState(state::DescriptionRead);
     std::string description = "old";
     app::ReadDescription(workDir_, description);
     EXPECT_EQ(description, c.expected);
-    EXPECT_EQ(app::HasState(app::DescriptionRead), c.read) << c.expected;
+    EXPECT_EQ(state::HasState(state::DescriptionRead), c.read) << c.expected;
   }
 
   // Cut to 60 characters.
@@ -117,10 +120,10 @@ TEST_F(Lists, DescriptionComesFromFileIdDizFirst) {
   EXPECT_EQ(description, std::string(60, 'D'));
 
   // Members' description files and an unscheduled reading change nothing.
-  app::NestingLevel = 1;
+  state::SetNestingLevel(1);
   description = "kept";
   app::ReadDescription(workDir_, description);
-  app::NestingLevel = 0;
+  state::SetNestingLevel(0);
   config::Config.ReadDescWhen = config::WhenNever;
   app::ReadDescription(workDir_, description);
   EXPECT_EQ(description, "kept");

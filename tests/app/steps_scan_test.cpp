@@ -4,6 +4,9 @@
 #include "app/virus_scan.h"
 #include "app/work_directory.h"
 
+#include "state/node_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "steps_fixture.h"
 
 namespace steps_test {
@@ -15,7 +18,7 @@ class Scan : public StepsTest {
     StepsTest::SetUp();
     // A virus alarm reaches the node's activity file beside MakeWild.Dat.
     fs::create_directories(Host("T:\\WC"));
-    wildcat::NodeNumber = 1;
+    state::SetNodeNumber(1);
   }
   static std::string Bells() { return std::string(5, '\a'); }
 };
@@ -27,7 +30,7 @@ TEST_F(Scan, CleanWorkDirectoryPasses) {
   app::ScanForViruses(workDir + "\\*.*", failed);
   EXPECT_FALSE(failed);
   EXPECT_EQ(status::LastStatusText, "Virus Scan Successful!");
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
   // The report is read and then erased.
   EXPECT_FALSE(platform::FileExists(app::ScanReportName()));
   uint32_t stamp = 0;
@@ -46,15 +49,15 @@ TEST_F(Scan, VirusInZipInsideZipIsReportedEverywhere) {
   std::string outer;
   app::ExtractArchive("T:\\UP\\OUTER.ZIP", outer, failed);
   ASSERT_FALSE(failed);
-  app::NestingLevel = 1;
+  state::SetNestingLevel(1);
   std::string inner;
   app::ExtractArchive(outer + "\\INNER.ZIP", inner, failed);
   ASSERT_FALSE(failed);
   app::ScanForViruses(inner + "\\*.*", failed);
-  app::NestingLevel = 0;
+  state::SetNestingLevel(0);
 
   EXPECT_TRUE(failed);
-  EXPECT_EQ(app::RunResult, app::FileFailed);
+  EXPECT_EQ(state::RunResult, state::FileFailed);
   // The status line ends on the report's finding.
   EXPECT_TRUE(Contains(status::LastStatusText, "Found")) << status::LastStatusText;
   const std::string log = LogText();
@@ -83,13 +86,13 @@ TEST_F(Scan, QuietAlarmAndAbnormalEnd) {
   // earlier failure of the run is kept.
   Write(host_ / "src" / "BROKEN.NDB", "no signatures here\n");
   ::setenv("VELTRANE_SIGNATURES", (host_ / "src" / "BROKEN.NDB").c_str(), 1);
-  for (uint8_t before : {app::NothingFailed, app::FileFailed}) {
-    app::RunResult = before;
+  for (uint8_t before : {state::NothingFailed, state::FileFailed}) {
+    state::SetRunResult(before);
     failed = false;
     app::ScanForViruses("T:\\UP\\EICAR.COM", failed);
     EXPECT_TRUE(failed);
     EXPECT_EQ(status::LastStatusText, "SCAN: Abnormal termination!");
-    EXPECT_EQ(app::RunResult, before == app::NothingFailed ? app::ScannerAbnormal : before);
+    EXPECT_EQ(state::RunResult, before == state::NothingFailed ? state::ScannerAbnormal : before);
   }
   EXPECT_TRUE(Contains(LogText(), " SCAN Abnormal termination! Error Code: 2\r\n"));
 }
@@ -130,7 +133,7 @@ TEST_F(Scan, OtherScannersGetNoReportSwitchAndTheirOtherCodesPass) {
   config::Config.ScanCommand.Program = "NOSCAN.EXE";
   app::ScanForViruses("T:\\UP\\FILE.TXT", failed);
   EXPECT_TRUE(failed);
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
   EXPECT_FALSE(Contains(LogText(), "VIRUS"));
 }
 
@@ -139,21 +142,21 @@ TEST_F(Scan, ScanNotDueOrDisabledDoesNothing) {
   struct Case {
     bool enabled;
     config::ActivityWhen when;
-    uint8_t mode;
-  } cases[] = {{false, config::WhenUploadBatch, app::Upload},
-               {true, config::WhenNever, app::Interactive},
-               {true, config::WhenEventBatch, app::Upload}};
+    state::RunModeValue mode;
+  } cases[] = {{false, config::WhenUploadBatch, state::RunModeValue::Upload},
+               {true, config::WhenNever, state::RunModeValue::Interactive},
+               {true, config::WhenEventBatch, state::RunModeValue::Upload}};
   for (const Case& c : cases) {
     config::Config.VirusScanEnabled = c.enabled;
     config::Config.ScanWhen = c.when;
-    app::RunMode = c.mode;
+    state::SetRunMode(c.mode);
     bool failed = true;
     app::ScanForViruses("T:\\UP\\EICAR.COM", failed);
     EXPECT_FALSE(failed);
   }
-  EXPECT_EQ(app::RunResult, app::NothingFailed);
+  EXPECT_EQ(state::RunResult, state::NothingFailed);
   // The last test left the scan to the event run.
-  EXPECT_TRUE(app::DeferredToEvent);
+  EXPECT_TRUE(state::DeferredToEvent);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(WorkDirectory, NamesDifferingOnlyInCaseAreAllRemoved) {
 TEST_F(WorkDirectory, EmptyNameClearsNothing) {
   Write(host_ / "w" / "KEEP.TXT", "k");
   uint32_t stamp = 5;
-  status::LastStatusText = "before";
+  status::SetLastStatusText("before");
   app::ClearWorkDirectory("", stamp);
   EXPECT_EQ(stamp, 5u);
   EXPECT_TRUE(fs::exists(host_ / "w" / "KEEP.TXT"));

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
@@ -57,11 +57,11 @@ class ExecTest : public ::testing::Test {
     dir_ = std::filesystem::canonical(dir_);
     platform::SetDriveMap("T=" + dir_.string());
 
-    app::RunState = 0;
+    state::ClearRunState(state::AllBits);
     status::ExternalSeconds = 0;
-    status::LastStatusText.clear();
+    status::SetLastStatusText({});
     status::PreviousStep = 0;
-    exec::ProgramNotFound = 0;
+    exec::ResetProgramNotFound();
     config::Config.LogFileName = "T:\\RUN.LOG";
     status::OpenLog();
     platform::Console().Clear();
@@ -70,7 +70,7 @@ class ExecTest : public ::testing::Test {
   void TearDown() override {
     status::CloseLog();
     config::Config = savedConfig_;
-    app::RunState = 0;
+    state::ClearRunState(state::AllBits);
     std::filesystem::remove_all(dir_);
   }
 

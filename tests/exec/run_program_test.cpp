@@ -45,13 +45,15 @@ class RunProgramTest : public ExecTest {
 TEST_F(RunProgramTest, ExitCodeAndFlagAfterANormalRun) {
   Script("bin/FAIL.EXE", "exit 3\n");
   Script("bin/PASS.EXE", "exit 0\n");
-  exec::ProgramNotFound = 1;
+  exec::RunProgram("NOSUCH.EXE", "");
+  ASSERT_EQ(exec::ProgramNotFound, 1);
+  const std::string logBefore = LogText();
   exec::RunProgram("FAIL.EXE", "");
   EXPECT_EQ(exec::ProgramNotFound, 0);
   EXPECT_EQ(exec::LastExitStatus(), 3);
   exec::RunProgram("pass.exe", "");
   EXPECT_EQ(exec::LastExitStatus(), 0);
-  EXPECT_EQ(LogText(), "");  // a run that works is not logged by the runner
+  EXPECT_EQ(LogText(), logBefore);  // a run that works is not logged by the runner
 }
 
 TEST_F(RunProgramTest, MissingProgramIsReportedAndRunsNothing) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "state/run_state.h"
 #include "status/append_line.h"
 #include "status/log_blocks.h"
 #include "status/log_file.h"
@@ -27,7 +28,7 @@ class ManyNodesTest : public status_test::StatusTest {
   // and closes it.
   static void LoggingNode(int node) {
     for (int run = 0; run < RunsPerNode; ++run) {
-      app::RunState = 0;
+      state::ClearRunState(state::AllBits);
       status::OpenLog();
       status::WriteLogHeader();
       for (int line = 0; line < LinesPerRun; ++line) status::WriteLog(LogLine(node, run, line));

@@ -1,4 +1,6 @@
+#include "state/node_state.h"
 #include "status/activity_file.h"
+#include "state/run_state.h"
 #include "status/append_line.h"
 #include "status/log_blocks.h"
 #include "status/log_file.h"
@@ -18,7 +20,7 @@ const std::string TotalsTail = std::string(73, '_') + "\r\n";
 
 TEST_F(LogTest, WithoutALogNameNothingIsLoggedButListsStillWork) {
   status::OpenLog();
-  EXPECT_FALSE(app::HasState(app::LogOpen));
+  EXPECT_FALSE(state::HasState(state::LogOpen));
   status::WriteLogHeader();
   status::WriteLog("a line");
   status::WriteTotals();
@@ -33,7 +35,7 @@ TEST_F(LogTest, AppendsHeaderAndLinesToAnExistingLogOnClose) {
   WriteHost("VELTRANE.LOG", "an earlier run\r\n");
   config::Config.LogFileName = "T:\\VELTRANE.LOG";
   status::OpenLog();
-  EXPECT_TRUE(app::HasState(app::LogOpen));
+  EXPECT_TRUE(state::HasState(state::LogOpen));
   EXPECT_EQ(status::LastIOResult, 0);
   status::WriteLogHeader();
   status::WriteLog(std::string(300, 'x'));  // a long line is not cut
@@ -92,10 +94,10 @@ TEST_F(LogTest, ReopeningTheLogKeepsWhatWasBuffered) {
 TEST_F(LogTest, AnUnwritableLogStillCountsAsOpenAndFailsQuietly) {
   std::filesystem::create_directory(hostDir_ / "ADIR");
   for (const char* name : {"T:\\MISSING\\VELTRANE.LOG", "T:\\ADIR"}) {
-    app::RunState = 0;
+    state::ClearRunState(state::AllBits);
     config::Config.LogFileName = name;
     status::OpenLog();
-    EXPECT_TRUE(app::HasState(app::LogOpen)) << name;
+    EXPECT_TRUE(state::HasState(state::LogOpen)) << name;
     EXPECT_NE(status::LastIOResult, 0) << name;
     status::LastIOResult = 0;
     status::WriteLogHeader();
@@ -192,10 +194,10 @@ TEST(ActivityFileName, DirectoryOfMakeWildAndThreeDigitNode) {
   };
   for (const auto& c : cases) {
     config::Config.MakeWildPath = c.makeWild;
-    wildcat::NodeNumber = c.node;
+    state::SetNodeNumber(c.node);
     EXPECT_EQ(status::ActivityFileName(), c.name) << c.makeWild << " node " << c.node;
   }
-  wildcat::NodeNumber = 0;
+  state::SetNodeNumber(0);
   config::Config = saved;
 }
 
@@ -205,7 +207,7 @@ class ScanReportTest : public status_test::StatusTest {
     StatusTest::SetUp();
     std::filesystem::create_directory(hostDir_ / "WC");
     config::Config.MakeWildPath = "T:\\WC\\MAKEWILD.DAT";
-    wildcat::NodeNumber = 2;
+    state::SetNodeNumber(2);
     config::Config.LogFileName = "T:\\VELTRANE.LOG";
     status::OpenLog();
   }

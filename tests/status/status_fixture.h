@@ -11,17 +11,19 @@
 #include <iterator>
 #include <string>
 
-#include "app/run_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
+#include "state/start_state.h"
 #include "status/caller_link.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace status_test {
 
@@ -50,28 +52,28 @@ class StatusTest : public ::testing::Test {
     std::filesystem::create_directories(hostDir_);
     platform::SetDriveMap("T=" + hostDir_.string());
 
-    app::RunState = 0;
-    app::RunOptions = 0;
-    app::TopFileName.clear();
-    app::OriginalExtension.clear();
-    app::TargetExtension.clear();
+    state::ClearRunState(state::AllBits);
+    state::ClearRunOption(state::AllBits);
+    state::SetTopFileName({});
+    state::SetOriginalExtension({});
+    state::SetTargetExtension({});
     status::LastIOResult = 0;
     status::FilesProcessed = 0;
     status::BytesBefore = 0;
     status::BytesAfter = 0;
     status::ExternalSeconds = 0;
-    status::LastStatusText.clear();
+    status::SetLastStatusText({});
     status::PreviousStep = 0;
     status::CallerGraphics = 2;
-    wildcat::NodeNumber = 0;
-    wildcat::BbsName.clear();
+    state::SetNodeNumber(0);
+    state::SetBbsName({});
     config::Config.LogFileName = "";
     config::Config.MakeWildPath = "";
     config::Config.ScanCommand.Program = "SCAN.EXE";
 
     platform::SetTestNow(LocalUnix(1992, 12, 9, 19, 45, 0));
     platform::SetTestTicks(100000);
-    config::RunStopwatch.Start(platform::TicksPerDay);
+    state::StartRunStopwatch();
     sent_.clear();
     status::SetCallerTestSink([this](std::string_view bytes) { sent_ += bytes; });
   }
@@ -82,8 +84,8 @@ class StatusTest : public ::testing::Test {
     platform::ClearTestNow();
     platform::ClearTestTicks();
     config::Config = savedConfig_;
-    app::RunState = 0;
-    app::RunOptions = 0;
+    state::ClearRunState(state::AllBits);
+    state::ClearRunOption(state::AllBits);
     std::filesystem::remove_all(hostDir_);
   }
 

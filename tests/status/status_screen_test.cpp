@@ -1,6 +1,9 @@
 #include <regex>
 #include <vector>
 
+#include "state/node_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "status/caller_screen.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
@@ -34,9 +37,9 @@ class ShowStatusTest : public status_test::StatusTest {
  protected:
   void SetUp() override {
     StatusTest::SetUp();
-    app::TopFileName = "C:\\UPLOADS\\GAME.ZIP";
-    app::OriginalExtension = ".ZIP";
-    app::TargetExtension = ".ARJ";
+    state::SetTopFileName("C:\\UPLOADS\\GAME.ZIP");
+    state::SetOriginalExtension(".ZIP");
+    state::SetTargetExtension(".ARJ");
     status::DrawStatusScreen();
   }
 };
@@ -64,7 +67,7 @@ TEST_F(ShowStatusTest, AStepMarksItsRowAndShowsValuesAndMessage) {
   // The next step moves the mark; the unchanged message is not sent again,
   // and a shorter extension leaves the longer one's tail on the console.
   sent_.clear();
-  app::TargetExtension = ".Z";
+  state::SetTargetExtension(".Z");
   status::ShowStatus(2, "Unpacking GAME.ZIP");
   ExpectSpan(2, 3, " ", 0x8F);
   ExpectSpan(3, 3, "\xFB", 0x8F);
@@ -125,7 +128,7 @@ TEST_F(ShowStatusTest, WithoutColourTheCallerGetsNoColourSequences) {
 TEST_F(ShowStatusTest, ATextSetBeforeItIsShownIsDrawn) {
   status::ShowStatus(4, "Compression Successful!");
   sent_.clear();
-  status::LastStatusText = "Wildcat Updated Successfully!";
+  status::SetLastStatusText("Wildcat Updated Successfully!");
   status::ShowStatus(7, status::LastStatusText);
   ExpectSpan(8, 40, "Wildcat Updated Successfully!" + Repeat(' ', 11), 0x0F);
   EXPECT_EQ(sent_, Mark(5, ' ') + Mark(8, '\xFB') + Message("Wildcat Updated Successfully!" + Repeat(' ', 9)) + Park);
@@ -148,7 +151,7 @@ TEST_F(ShowStatusTest, AFailedSendRewritesTheMessage) {
   // A send that fails puts its own error text in the message slot.
   status::SetCallerTestSink([this](std::string_view bytes) {
     sent_ += bytes;
-    if (sent_.size() == bytes.size()) status::LastStatusText = "ASYNC PRO: Timeout";
+    if (sent_.size() == bytes.size()) status::SetLastStatusText("ASYNC PRO: Timeout");
   });
   status::PreviousStep = 1;
   status::ShowStatus(0, "Same");
@@ -157,32 +160,32 @@ TEST_F(ShowStatusTest, AFailedSendRewritesTheMessage) {
 }
 
 TEST_F(ShowStatusTest, SubDirectoriesCoverThePortLine) {
-  app::RunState |= app::WildcatConfigLoaded | app::CallerLinkActive;
+  state::SetRunState(state::WildcatConfigLoaded | state::CallerLinkActive);
   status::DrawStatusScreen();
   ExpectSpan(4, 30, "Port: ", 0x0C);
-  app::RunOptions |= app::SubDirectories;
-  app::TopFileName = "C:\\UPLOADS\\NEW\\GAME.ZIP";
+  state::SetRunOption(state::SubDirectories);
+  state::SetTopFileName("C:\\UPLOADS\\NEW\\GAME.ZIP");
   status::ShowStatus(0, "x");
   ExpectSpan(4, 30, "Sub Dir: ", 0x0C);
   ExpectSpan(4, 41, "C:\\UPLOADS\\NEW" + Repeat(' ', 25), 0x0F);
 
   const std::string deep = "C:\\" + Repeat('D', 8) + "\\" + Repeat('E', 8) + "\\" + Repeat('F', 8) + "\\" +
                            Repeat('G', 8) + "\\" + Repeat('H', 8);  // 48 characters of directory
-  app::TopFileName = deep + "\\A.ZIP";
+  state::SetTopFileName(deep + "\\A.ZIP");
   status::ShowStatus(0, "y");
   ExpectSpan(4, 41, deep.substr(0, 38) + " ", 0x0F);
   EXPECT_EQ(Text(2, 41, 6), "A.ZIP ");
 }
 
 TEST_F(ShowStatusTest, ALongFileNameStaysInsideTheFrame) {
-  app::TopFileName = "C:\\UPLOADS\\" + Repeat('L', 50) + ".ZIP";
+  state::SetTopFileName("C:\\UPLOADS\\" + Repeat('L', 50) + ".ZIP");
   status::ShowStatus(0, "x");
   EXPECT_EQ(Text(2, 41, 40), Repeat('L', 39) + "\xB3");
 }
 
 TEST_F(ShowStatusTest, TheMinuteTimerShowsTheTimeRemaining) {
-  app::RunOptions |= app::MinuteTimerOn;
-  app::MinuteTimer.StartSeconds(600);
+  state::SetRunOption(state::MinuteTimerOn);
+  state::StartMinuteTimer(600);
   AdvanceSeconds(65);
   status::ShowStatus(0, "x");
   ExpectSpan(5, 44, "1:05", 0x0F);
@@ -227,16 +230,17 @@ TEST_F(DrawTest, StatusScreenWithoutTheBoard) {
 }
 
 TEST_F(DrawTest, StatusScreenWithTheBoardCallerAndTimer) {
-  app::RunState |= app::WildcatConfigLoaded | app::CallerLinkActive;
-  app::RunOptions |= app::MinuteTimerOn;
-  wildcat::BbsName = "The Night Owl";
+  state::SetRunState(state::WildcatConfigLoaded | state::CallerLinkActive);
+  state::SetRunOption(state::MinuteTimerOn);
+  state::SetBbsName("The Night Owl");
   status::DrawStatusScreen();
   ExpectSpan(1, 40, "\xB4The Night Owl\xC3" + Repeat('\xC4', 25) + "\xBF", 0x0F);
   ExpectSpan(8, 2, "   Updating Wildcat!", 0x0A);
   ExpectSpan(4, 30, "Port: ", 0x0C);
   ExpectSpan(5, 50, "Time Remaining: ", 0x0A);
 
-  app::RunState = app::WildcatConfigLoaded;  // no caller: no port line
+  state::ClearRunState(state::AllBits);
+  state::SetRunState(state::WildcatConfigLoaded);  // no caller: no port line
   status::DrawStatusScreen();
   EXPECT_EQ(Text(4, 29, 51), Repeat(' ', 51));
 }
@@ -257,9 +261,9 @@ class CallerScreenTest : public status_test::StatusTest {
   void SetUp() override {
     StatusTest::SetUp();
     status::SetCallerTestSink([this](std::string_view bytes) { sends_.emplace_back(bytes); });
-    app::TopFileName = "C:\\UPLOADS\\GAME.ZIP";
-    app::OriginalExtension = ".ZIP";
-    app::TargetExtension = ".ARJ";
+    state::SetTopFileName("C:\\UPLOADS\\GAME.ZIP");
+    state::SetOriginalExtension(".ZIP");
+    state::SetTargetExtension(".ARJ");
   }
   // What the caller sees of a line: the bytes without escape sequences and line end.
   static std::string Visible(const std::string& bytes) {
@@ -280,8 +284,8 @@ TEST_F(CallerScreenTest, NothingWithoutACallerLink) {
 }
 
 TEST_F(CallerScreenTest, SendsTheWindowLineByLineIn79Columns) {
-  app::RunState |= app::CallerLinkActive;
-  wildcat::BbsName = "Owl";
+  state::SetRunState(state::CallerLinkActive);
+  state::SetBbsName("Owl");
   config::Config.LogFileName = "T:\\VELTRANE.LOG";
   status::OpenLog();
   status::ShowCallerScreen();
@@ -312,15 +316,15 @@ TEST_F(CallerScreenTest, SendsTheWindowLineByLineIn79Columns) {
 }
 
 TEST_F(CallerScreenTest, ALongFileNameKeepsTheLineAt79Columns) {
-  app::RunState |= app::CallerLinkActive;
-  app::TopFileName = "C:\\UPLOADS\\" + Repeat('L', 50) + ".ZIP";
+  state::SetRunState(state::CallerLinkActive);
+  state::SetTopFileName("C:\\UPLOADS\\" + Repeat('L', 50) + ".ZIP");
   status::ShowCallerScreen();
   ASSERT_EQ(sends_.size(), 10u);
   EXPECT_EQ(Visible(sends_[2]), "\xB3   UnCompressing File!    \xB3 File Name: " + Repeat('L', 38) + "\xB3");
 }
 
 TEST_F(CallerScreenTest, AnEmptyNameKeepsTheInsetAndNoColourDropsAllColours) {
-  app::RunState |= app::CallerLinkActive;
+  state::SetRunState(state::CallerLinkActive);
   status::CallerGraphics = 1;
   status::ShowCallerScreen();
   ASSERT_EQ(sends_.size(), 10u);
@@ -340,7 +344,7 @@ namespace {
 // The caller's window is sent afresh at each upload with a blank message
 // line: the next report shows its text there again.
 TEST_F(CallerScreenTest, TheMessageComesBackAfterTheCallersWindowIsSent) {
-  app::RunState |= app::CallerLinkActive;
+  state::SetRunState(state::CallerLinkActive);
   status::ShowStatus(0, "Virus Scan Successful!");
   status::ShowCallerScreen();
   sends_.clear();

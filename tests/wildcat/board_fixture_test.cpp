@@ -1,6 +1,8 @@
 // The board fixture: a whole board that the readers and the record engine
 // take as the board's own.
 #include "isam/isam.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "wildcat/database_node.h"
 #include "wildcat/door_sys.h"
 #include "wildcat/file_area.h"
@@ -27,14 +29,14 @@ TEST_F(BoardFixtureTest, ReadersFindTheBoard) {
   EXPECT_EQ(HostBytes("WC/MakeWild.Dat").size(), wildcat::MakeWildRecordSize);
 
   wildcat::ReadMakeWild();
-  ASSERT_TRUE(app::HasState(app::WildcatConfigLoaded));
-  EXPECT_EQ(wildcat::BbsName, "The Veltrane Demo Board");
+  ASSERT_TRUE(state::HasState(state::WildcatConfigLoaded));
+  EXPECT_EQ(state::BbsName, "The Veltrane Demo Board");
   EXPECT_EQ(wildcat::MakeWild.DatabaseDir.Text(), "T:\\WC\\");
 
-  wildcat::NodeOverride = 2;
+  state::SetNodeOverride(2);
   EXPECT_EQ(wildcat::NodeWorkDir(), "T:\\WC\\wcwork\\node2\\");
   wildcat::ReadDoorSys();
-  EXPECT_EQ(app::RunMode, app::Upload);
+  EXPECT_EQ(state::RunMode, state::RunModeValue::Upload);
   EXPECT_EQ(status::CallerPort, 2);
 
   EXPECT_TRUE(wildcat::FileInArea("T:\\WC\\FILES\\UPLOADS\\NEWGAME.ZIP", 1));

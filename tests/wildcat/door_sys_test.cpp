@@ -1,4 +1,6 @@
 // DOOR.SYS: the caller's port and terminal, and the upload run it signals.
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "wildcat/door_sys.h"
 #include "wildcat_fixture.h"
 
@@ -11,7 +13,7 @@ class DoorSysTest : public WildcatTest {
   void SetUp() override {
     WildcatTest::SetUp();
     config::Config.MakeWildPath = "T:\\WC\\MakeWild.Dat";
-    wildcat::NodeOverride = 2;
+    state::SetNodeOverride(2);
   }
   void WriteDoorSys(const wildcat::demo::NodeSpec& node) {
     WriteHost("WC/WCWORK/NODE2/DOOR.SYS", wildcat::demo::DoorSysText(node));
@@ -38,11 +40,11 @@ TEST_F(DoorSysTest, PortAndGraphicsLines) {
   for (const Case& c : cases) {
     Reset();
     config::Config.MakeWildPath = "T:\\WC\\MakeWild.Dat";
-    wildcat::NodeOverride = 2;
+    state::SetNodeOverride(2);
     status::CallerGraphics = 7;
     WriteDoorSys({2, true, c.portLine, c.graphicsLine, c.lines});
     wildcat::ReadDoorSys();
-    EXPECT_EQ(app::RunMode, app::Upload) << c.portLine;
+    EXPECT_EQ(state::RunMode, state::RunModeValue::Upload) << c.portLine;
     EXPECT_EQ(status::CallerPort, c.port) << c.portLine << " / " << c.graphicsLine;
     EXPECT_EQ(status::CallerGraphics, c.lines >= 20 ? c.graphics : 7) << c.portLine << " / " << c.graphicsLine;
   }
@@ -51,7 +53,7 @@ TEST_F(DoorSysTest, PortAndGraphicsLines) {
 TEST_F(DoorSysTest, EmptyFileStillMakesAnUploadRun) {
   WriteHost("WC/WCWORK/NODE2/DOOR.SYS", "");
   wildcat::ReadDoorSys();
-  EXPECT_EQ(app::RunMode, app::Upload);
+  EXPECT_EQ(state::RunMode, state::RunModeValue::Upload);
   EXPECT_EQ(status::CallerPort, 0);
   EXPECT_EQ(status::CallerGraphics, 2);
 }
@@ -59,7 +61,7 @@ TEST_F(DoorSysTest, EmptyFileStillMakesAnUploadRun) {
 TEST_F(DoorSysTest, MissingFileLeavesTheRunAsItIs) {
   WriteHost("WC/WCWORK/NODE1/DOOR.SYS", wildcat::demo::DoorSysText({1, true, "COM2:", "GR", 52}));
   wildcat::ReadDoorSys();  // node 2 has none
-  EXPECT_EQ(app::RunMode, app::Interactive);
+  EXPECT_EQ(state::RunMode, state::RunModeValue::Interactive);
   EXPECT_EQ(status::CallerPort, 0);
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "isam/fileblock_check.h"
 #include "isam/isam.h"
 #include "status/status_screen.h"
@@ -40,10 +40,10 @@ class FileDatabaseTest : public WildcatTest {
     game.StoredPath = "T:\\WC\\FILES\\UPLOADS\\";
     game.FileFlags = 0x0409;  // key 4 begins with "1"; the other bits are the board's
     for (size_t i = 0; i < 700; ++i) game.ExtendedText.push_back(static_cast<uint8_t>('A' + i % 26));
-    status::LastStatusText.clear();
+    status::SetLastStatusText({});
   }
   void TearDown() override {
-    status::LastStatusText.clear();
+    status::SetLastStatusText({});
     WildcatTest::TearDown();
   }
 
@@ -51,7 +51,7 @@ class FileDatabaseTest : public WildcatTest {
   void MakeTheBoard() {
     ASSERT_EQ(wildcat::demo::MakeBoard("T:\\WC", spec_), 0);
     wildcat::ReadMakeWild();
-    ASSERT_TRUE(app::HasState(app::WildcatConfigLoaded));
+    ASSERT_TRUE(state::HasState(state::WildcatConfigLoaded));
     config::Config.UpdateWildcatDate = true;
   }
 

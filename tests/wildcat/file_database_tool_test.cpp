@@ -15,6 +15,7 @@
 #include "isam/btree.h"
 #include "isam/var_record.h"
 #include "platform/bytes.h"
+#include "state/run_state.h"
 
 namespace wildcat_test {
 namespace {
@@ -283,14 +284,15 @@ TEST_F(FileDatabaseTool, RebuildAfterAnUpdateKilledAtAnyWrite) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      app::RunState |= app::DescriptionRead;
+      state::SetRunState(state::DescriptionRead);
       int writes = 0;
       isam::TheEngine().beforeWrite = [&] {
         if (++writes == at) ::kill(::getpid(), SIGKILL);
         return true;
       };
       const bool done = wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ARJ", true, 300123, stamp,
-                                                   "Great quest, with graphics", false, Uploads("NEWGAME.ARJ"));
+                                                   "Great quest, with graphics", false, Uploads("NEWGAME.ARJ"))
+                            .rewritten;
       ::_exit(done ? 0 : 1);
     }
     int status = 0;

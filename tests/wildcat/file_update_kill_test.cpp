@@ -10,6 +10,7 @@
 
 #include "file_database_fixture.h"
 #include "platform/bytes.h"
+#include "state/run_state.h"
 #include "wildcat/makewild_record.h"
 
 namespace {
@@ -28,9 +29,10 @@ class UpdateKillTest : public FileDatabaseTest, public ::testing::WithParamInter
   }
 
   bool Update(std::string_view oldName, std::string_view newName, bool write = true) {
-    app::RunState |= app::DescriptionRead;
+    state::SetRunState(state::DescriptionRead);
     return wildcat::UpdateWildcatFile(oldName, newName, write, 300123, Stamp, "Great quest, with graphics", false,
-                                      Uploads(std::string(newName)));
+                                      Uploads(std::string(newName)))
+        .rewritten;
   }
 
   // The pipeline's update in a process of its own, killed at its write
@@ -89,8 +91,9 @@ TEST_P(UpdateKillTest, RecordAndKeysWhollyOldOrWhollyNewAtEveryWrite) {
     ASSERT_EQ(rc, 128 + SIGKILL) << "the update failed at write " << killAt;
     const std::string at = " after a kill at write " + std::to_string(killAt);
     // The next node's open replays what the killed one left.
-    wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ZIP", false, 0, 0, "", false, Uploads("NEWGAME.ZIP"));
-    EXPECT_EQ(wildcat::LastIsamError, 0) << at;
+    const wildcat::FileUpdateResult lookUp =
+        wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ZIP", false, 0, 0, "", false, Uploads("NEWGAME.ZIP"));
+    EXPECT_EQ(lookUp.isamError, 0) << at;
     const bool isNew = !ReadStored("NEWGAME.ZIP").has_value();
     ++outcomes[isNew ? 1 : 0];
     if (isNew) {
@@ -124,7 +127,7 @@ TEST_P(UpdateKillTest, RefusedWriteLeavesTheOldRecordOrTheNew) {
     MakeTheBoard();
     int64_t writes = 0;
     isam::TheEngine().beforeWrite = [&writes, refuseAt] { return ++writes != refuseAt; };
-    wildcat::LastIsamError = 0;
+    wildcat::ClearLastIsamError();
     const bool done = Update("NEWGAME.ZIP", "NEWGAME.ARJ");
     isam::TheEngine().beforeWrite = nullptr;
     const std::string at = " with write " + std::to_string(refuseAt) + " refused";

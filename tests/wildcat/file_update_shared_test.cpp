@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "file_database_fixture.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -104,7 +106,8 @@ class SharedUpdateTest : public FileDatabaseTest {
   }
 
   bool UpdateGame() {
-    return wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ARJ", true, 300123, 0, "", false, Uploads("NEWGAME.ARJ"));
+    return wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ARJ", true, 300123, 0, "", false, Uploads("NEWGAME.ARJ"))
+        .rewritten;
   }
 };
 
@@ -123,17 +126,18 @@ TEST_F(SharedUpdateTest, TwoNodesUpdateDifferentRecordsAtOnce) {
   std::vector<pid_t> children;
   for (const Node& node : nodes) {
     children.push_back(Spawn([&] {
-      wildcat::NodeOverride = node.number;
+      state::SetNodeOverride(node.number);
       wildcat::SetRetryPause(ShortPause);
       start.Receive();
       int failures = 0;
       int day = 0;
       for (const std::string& name : node.files) {
         // Keywords go into one index shared by both nodes' records.
-        app::RunState |= app::DescriptionRead;
+        state::SetRunState(state::DescriptionRead);
         const uint32_t stamp = platform::PackStamp(1994, node.number, ++day, 12, 0, 0);
         if (!wildcat::UpdateWildcatFile(name, renamed(name), true, 4242, stamp, base(name) + " upload", false,
-                                        node.folder + renamed(name))) {
+                                        node.folder + renamed(name))
+                 .rewritten) {
           ++failures;
         }
       }

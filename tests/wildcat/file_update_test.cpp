@@ -5,6 +5,7 @@
 #include "config/day_number.h"
 #include "file_database_fixture.h"
 #include "platform/bytes.h"
+#include "state/run_state.h"
 #include "wildcat/makewild_record.h"
 
 namespace {
@@ -27,9 +28,17 @@ class FileUpdateTest : public FileDatabaseTest {
   bool UpdateGame(std::string_view newName = "NEWGAME.ARJ", bool write = true, bool failed = false,
                   std::string_view path = {}) {
     std::string where = path.empty() ? Uploads(std::string(newName)) : std::string(path);
-    return wildcat::UpdateWildcatFile("newgame.zip", newName, write, 300123, Stamp, "Great quest, with graphics",
-                                      failed, where);
+    return Update("newgame.zip", newName, write, 300123, Stamp, "Great quest, with graphics", failed, where);
   }
+
+  // One update; what it found stays in found_.
+  bool Update(std::string_view oldName, std::string_view newName, bool write, int32_t size, uint32_t stamp,
+              std::string_view description, bool failed, std::string_view path) {
+    found_ = wildcat::UpdateWildcatFile(oldName, newName, write, size, stamp, description, failed, path);
+    return found_.rewritten;
+  }
+
+  wildcat::FileUpdateResult found_;
 
   const uint32_t Stamp = platform::PackStamp(1993, 3, 4, 10, 20, 30);
 };
@@ -37,13 +46,13 @@ class FileUpdateTest : public FileDatabaseTest {
 TEST_F(FileUpdateTest, RewritesTheRecordAndItsKeys) {
   const StoredFile before = *ReadStored("NEWGAME.ZIP");
   const std::vector<int64_t> countsBefore = ExpectSound();
-  app::RunState |= app::DescriptionRead;
+  state::SetRunState(state::DescriptionRead);
 
   ASSERT_TRUE(UpdateGame());
   EXPECT_EQ(status::LastStatusText, "Wildcat Update Successful!");
-  EXPECT_FALSE(wildcat::WildcatDuplicate);
-  EXPECT_EQ(wildcat::WildcatDescription, "Great quest, with graphics");
-  EXPECT_FALSE(app::HasState(app::DescriptionRead));
+  EXPECT_FALSE(found_.duplicate);
+  EXPECT_EQ(found_.description, "Great quest, with graphics");
+  EXPECT_FALSE(state::HasState(state::DescriptionRead));
   EXPECT_EQ(wildcat::LastIsamError, 0);
   EXPECT_FALSE(isam::TheEngine().started);
 
@@ -75,11 +84,11 @@ TEST_F(FileUpdateTest, RewritesTheRecordAndItsKeys) {
 
 TEST_F(FileUpdateTest, LookUpOnlyWritesNothing) {
   const std::vector<uint8_t> files = DatabaseFiles();
-  app::RunState |= app::DescriptionRead;
+  state::SetRunState(state::DescriptionRead);
   EXPECT_FALSE(UpdateGame("NEWGAME.ARJ", false, true));
-  EXPECT_FALSE(wildcat::WildcatDuplicate);
-  EXPECT_EQ(wildcat::WildcatDescription, GameDescription);
-  EXPECT_TRUE(app::HasState(app::DescriptionRead));
+  EXPECT_FALSE(found_.duplicate);
+  EXPECT_EQ(found_.description, GameDescription);
+  EXPECT_TRUE(state::HasState(state::DescriptionRead));
   EXPECT_EQ(status::LastStatusText, "");
   EXPECT_EQ(DatabaseFiles(), files);
 }
@@ -87,8 +96,8 @@ TEST_F(FileUpdateTest, LookUpOnlyWritesNothing) {
 TEST_F(FileUpdateTest, NewNameOfAnotherRecordIsADuplicate) {
   const std::vector<uint8_t> files = DatabaseFiles();
   EXPECT_FALSE(UpdateGame("demo.arj"));
-  EXPECT_TRUE(wildcat::WildcatDuplicate);
-  EXPECT_EQ(wildcat::WildcatDescription, GameDescription);
+  EXPECT_TRUE(found_.duplicate);
+  EXPECT_EQ(found_.description, GameDescription);
   EXPECT_EQ(DatabaseFiles(), files);
   EXPECT_EQ(wildcat::LastIsamError, 0);
 }
@@ -96,7 +105,7 @@ TEST_F(FileUpdateTest, NewNameOfAnotherRecordIsADuplicate) {
 TEST_F(FileUpdateTest, SameNameInOtherCaseIsNoDuplicate) {
   const StoredFile before = *ReadStored("NEWGAME.ZIP");
   ASSERT_TRUE(UpdateGame("NewGame.Zip"));
-  EXPECT_FALSE(wildcat::WildcatDuplicate);
+  EXPECT_FALSE(found_.duplicate);
   const StoredFile after = *ReadStored("NEWGAME.ZIP");
   EXPECT_EQ(after.Record().FileName.Text(), "NEWGAME.ZIP");
   ExpectCarriedThrough(before.bytes, after.bytes);
@@ -120,14 +129,14 @@ TEST_F(FileUpdateTest, DescriptionAndKeywordsStayWhenNoneWasRead) {
   ASSERT_TRUE(UpdateGame());
   const wildcat::WildcatFileRecord r = ReadStored("NEWGAME.ARJ")->Record();
   EXPECT_EQ(r.Description.Text(), GameDescription);
-  EXPECT_EQ(wildcat::WildcatDescription, GameDescription);
+  EXPECT_EQ(found_.description, GameDescription);
   for (int i = 0; i < wildcat::KeywordSlots; ++i) EXPECT_EQ(r.Keywords[i].Text(), old.Keywords[i].Text());
   ExpectSound();
 }
 
 TEST_F(FileUpdateTest, KeywordsStayWithoutTheBoardsKeywordOption) {
   wildcat::MakeWild.WildcatOptions = 0;
-  app::RunState |= app::DescriptionRead;
+  state::SetRunState(state::DescriptionRead);
   const std::vector<int64_t> countsBefore = ExpectSound();
   ASSERT_TRUE(UpdateGame());
   const wildcat::WildcatFileRecord r = ReadStored("NEWGAME.ARJ")->Record();
@@ -141,7 +150,7 @@ TEST_F(FileUpdateTest, FailedMarkIsSetAndCleared) {
   ASSERT_TRUE(UpdateGame("NEWGAME.ARJ", true, true));
   EXPECT_EQ(ReadStored("NEWGAME.ARJ")->Record().FileFlags, 0x0489);
   ASSERT_TRUE(
-      wildcat::UpdateWildcatFile("NEWGAME.ARJ", "NEWGAME.ARJ", true, 1, Stamp, "", false, Uploads("NEWGAME.ARJ")));
+      Update("NEWGAME.ARJ", "NEWGAME.ARJ", true, 1, Stamp, "", false, Uploads("NEWGAME.ARJ")));
   EXPECT_EQ(ReadStored("NEWGAME.ARJ")->Record().FileFlags, 0x0409);
   ExpectSound();
 }
@@ -151,7 +160,7 @@ TEST_F(FileUpdateTest, FileOutsideItsAreaIsLeftAlone) {
   // Area 2's folder; and a folder below the area's, which is not in it.
   for (const char* path : {"T:\\WC\\FILES\\UTILS\\NEWGAME.ARJ", "T:\\WC\\FILES\\UPLOADS\\SUB\\NEWGAME.ARJ"}) {
     EXPECT_FALSE(UpdateGame("NEWGAME.ARJ", true, false, path)) << path;
-    EXPECT_EQ(wildcat::WildcatDescription, GameDescription);
+    EXPECT_EQ(found_.description, GameDescription);
   }
   // The other folder of area 1 is in it.
   EXPECT_TRUE(UpdateGame("NEWGAME.ARJ", true, false, "t:\\wc\\files\\new\\NEWGAME.ARJ"));
@@ -166,13 +175,13 @@ TEST_F(FileUpdateTest, ANameLongerThanTheBoardsFieldFindsAndChangesNothing) {
       wildcat::demo::MakeFileRecord("GAMEPACK.ZIP", 1, 5000, 1993, 1, 1, 0, "Another caller's games"));
   MakeTheBoard();
   const std::vector<uint8_t> files = DatabaseFiles();
-  app::RunState |= app::DescriptionRead;
-  EXPECT_FALSE(wildcat::UpdateWildcatFile("GAMEPACK.ZIPX", "GAMEPACK.ZIPX", true, 1, Stamp, "Mine", true,
+  state::SetRunState(state::DescriptionRead);
+  EXPECT_FALSE(Update("GAMEPACK.ZIPX", "GAMEPACK.ZIPX", true, 1, Stamp, "Mine", true,
                                           Uploads("GAMEPACK.ZIPX")));
-  EXPECT_EQ(wildcat::WildcatDescription, "");
-  EXPECT_FALSE(wildcat::UpdateWildcatFile("NEWGAME.ZIP", "GAMEPACK.ZIPX", false, 1, Stamp, "", false,
+  EXPECT_EQ(found_.description, "");
+  EXPECT_FALSE(Update("NEWGAME.ZIP", "GAMEPACK.ZIPX", false, 1, Stamp, "", false,
                                           Uploads("GAMEPACK.ZIPX")));
-  EXPECT_FALSE(wildcat::WildcatDuplicate);
+  EXPECT_FALSE(found_.duplicate);
   EXPECT_EQ(wildcat::LastIsamError, 0);
   EXPECT_EQ(DatabaseFiles(), files);
 }
@@ -180,8 +189,8 @@ TEST_F(FileUpdateTest, ANameLongerThanTheBoardsFieldFindsAndChangesNothing) {
 TEST_F(FileUpdateTest, UnknownFileChangesNothing) {
   const std::vector<uint8_t> files = DatabaseFiles();
   EXPECT_FALSE(
-      wildcat::UpdateWildcatFile("NOSUCH.ZIP", "NOSUCH.ARJ", true, 1, Stamp, "", false, Uploads("NOSUCH.ARJ")));
-  EXPECT_EQ(wildcat::WildcatDescription, "");
+      Update("NOSUCH.ZIP", "NOSUCH.ARJ", true, 1, Stamp, "", false, Uploads("NOSUCH.ARJ")));
+  EXPECT_EQ(found_.description, "");
   EXPECT_EQ(status::LastStatusText, "");
   EXPECT_EQ(wildcat::LastIsamError, 0);
   EXPECT_EQ(DatabaseFiles(), files);
@@ -190,12 +199,13 @@ TEST_F(FileUpdateTest, UnknownFileChangesNothing) {
 
 TEST_F(FileUpdateTest, NothingHappensWithoutTheBoardsConfiguration) {
   const std::vector<uint8_t> files = DatabaseFiles();
-  app::RunState &= ~app::WildcatConfigLoaded;
-  wildcat::WildcatDuplicate = true;
-  wildcat::WildcatDescription = "left over";
+  // A duplicate found before: nothing of it is left in the next answer.
+  EXPECT_FALSE(UpdateGame("demo.arj"));
+  ASSERT_TRUE(found_.duplicate);
+  state::ClearRunState(state::WildcatConfigLoaded);
   EXPECT_FALSE(UpdateGame());
-  EXPECT_FALSE(wildcat::WildcatDuplicate);
-  EXPECT_EQ(wildcat::WildcatDescription, "");
+  EXPECT_FALSE(found_.duplicate);
+  EXPECT_EQ(found_.description, "");
   EXPECT_EQ(DatabaseFiles(), files);
 }
 
@@ -238,12 +248,12 @@ TEST_F(FileUpdateTest, UnreadableRecordIsReported) {
   platform::PutI32(data, slot + static_cast<size_t>(spec_.slotLength) - 4, 0x00FFFFFF);
   WriteHost("WC/Allfiles.DAT", std::string(data.begin(), data.end()));
 
-  app::RunState |= app::DescriptionRead;
+  state::SetRunState(state::DescriptionRead);
   EXPECT_FALSE(UpdateGame());
   EXPECT_EQ(status::LastStatusText, "BTREE ERROR: 10175");
   EXPECT_EQ(wildcat::LastIsamError, isam::IsamStructureDamaged);
-  EXPECT_EQ(wildcat::WildcatDescription, "");
-  EXPECT_TRUE(app::HasState(app::DescriptionRead));
+  EXPECT_EQ(found_.description, "");
+  EXPECT_TRUE(state::HasState(state::DescriptionRead));
   EXPECT_EQ(HostBytes("WC/Allfiles.DAT"), data);
 }
 
@@ -268,8 +278,8 @@ TEST_F(FileUpdateTest, ExtendedLengthAgainstWhatTheRecordHolds) {
     platform::PutU16(stored, wildcat::ExtendedLengthAt, c.extendedLength);
     for (size_t i = stored.size(); i < c.storedBytes; ++i) stored.push_back(static_cast<uint8_t>(i % 251));
     StoreRaw("NEWGAME.ZIP", stored);
-    wildcat::LastIsamError = 0;
-    status::LastStatusText.clear();
+    wildcat::ClearLastIsamError();
+    status::SetLastStatusText({});
 
     const bool done = UpdateGame("NEWGAME.ZIP");
     EXPECT_EQ(done, c.written);
@@ -305,7 +315,7 @@ TEST_F(FileUpdateTest, KeywordThatCannotBeAddedIsLogged) {
   });
 
   OpenTestLog();
-  app::RunState |= app::DescriptionRead;
+  state::SetRunState(state::DescriptionRead);
   // The record is rewritten; each of the two keywords fails on its own.
   EXPECT_TRUE(UpdateGame("NEWGAME.ZIP"));
   EXPECT_EQ(wildcat::LastIsamError, isam::IsamKeyTooLong);
@@ -329,9 +339,10 @@ class SaveModeUpdateTest : public wildcat_test::FileDatabaseTest {};
 TEST_F(SaveModeUpdateTest, UpdateThroughTheJournal) {
   spec_.makeWild.SaveModeCode = wildcat::SaveModeOn;
   MakeTheBoard();
-  app::RunState |= app::DescriptionRead;
+  state::SetRunState(state::DescriptionRead);
   ASSERT_TRUE(
-      wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ARJ", true, 5, 0, "Saved", false, Uploads("NEWGAME.ARJ")))
+      wildcat::UpdateWildcatFile("NEWGAME.ZIP", "NEWGAME.ARJ", true, 5, 0, "Saved", false, Uploads("NEWGAME.ARJ"))
+          .rewritten)
       << wildcat::LastIsamError;
   EXPECT_EQ(HostBytes("WC/Allfiles.DIA").size(), 1u);
   const wildcat_test::StoredFile after = *ReadStored("NEWGAME.ARJ");

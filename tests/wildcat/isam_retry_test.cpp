@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "isam/isam_status.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace {
 
@@ -18,13 +18,13 @@ class IsamRetryTest : public ::testing::Test {
   void SetUp() override {
     pauses.clear();
     wildcat::BusyRetries = 0;
-    wildcat::LastIsamError = 0;
+    wildcat::ClearLastIsamError();
     wildcat::SetRetryPause(RecordPause);
   }
   void TearDown() override {
     wildcat::SetRetryPause(nullptr);
     wildcat::BusyRetries = 0;
-    wildcat::LastIsamError = 0;
+    wildcat::ClearLastIsamError();
   }
 };
 

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "platform/bytes.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/search_path.h"
 #include "wildcat_fixture.h"
@@ -52,9 +54,9 @@ TEST_F(MakeWildTest, CurrentDirectoryWinsOverPathAndBecomesTheFullName) {
 
   wildcat::ReadMakeWild();
   EXPECT_EQ(config::Config.MakeWildPath.Text(), "T:\\WC\\MakeWild.Dat");
-  EXPECT_TRUE(app::HasState(app::WildcatConfigLoaded));
+  EXPECT_TRUE(state::HasState(state::WildcatConfigLoaded));
   EXPECT_EQ(wildcat::MakeWild.DefaultNode, 7);
-  EXPECT_EQ(wildcat::BbsName, "Owl Nest");
+  EXPECT_EQ(state::BbsName, "Owl Nest");
 }
 
 TEST_F(MakeWildTest, FoundAlongPathInEitherForm) {
@@ -73,7 +75,7 @@ TEST_F(MakeWildTest, FoundAlongPathInEitherForm) {
     path_.Set(c.path);
     wildcat::ReadMakeWild();
     EXPECT_EQ(config::Config.MakeWildPath.Text(), c.found) << c.path;
-    EXPECT_EQ(app::HasState(app::WildcatConfigLoaded), !c.found.empty()) << c.path;
+    EXPECT_EQ(state::HasState(state::WildcatConfigLoaded), !c.found.empty()) << c.path;
     wildcat::CloseMakeWild();
   }
 }
@@ -88,17 +90,17 @@ TEST_F(MakeWildTest, NotFoundLeavesThePathEmptyAndTheDatabaseOff) {
   config::Config.MakeWildPath = "C:\\OLD\\MAKEWILD.DAT";  // the stored value is replaced
   wildcat::ReadMakeWild();
   EXPECT_EQ(config::Config.MakeWildPath.Text(), "");
-  EXPECT_FALSE(app::HasState(app::WildcatConfigLoaded));
+  EXPECT_FALSE(state::HasState(state::WildcatConfigLoaded));
 }
 
 TEST_F(MakeWildTest, ShortFileIsNotTaken) {
   WriteHost("WC/MAKEWILD.DAT", HandMadeRecord(5000));
   path_.Set("");
   wildcat::ReadMakeWild();
-  EXPECT_FALSE(app::HasState(app::WildcatConfigLoaded));
+  EXPECT_FALSE(state::HasState(state::WildcatConfigLoaded));
   EXPECT_EQ(wildcat::MakeWildFault, "* ERROR: MakeWild.Dat shorter than 5379 bytes");
   EXPECT_EQ(wildcat::MakeWild.NetworkType, 0);
-  EXPECT_EQ(wildcat::BbsName, "");
+  EXPECT_EQ(state::BbsName, "");
   // The board's folder is still known for the work directory and the
   // activity file.
   EXPECT_EQ(config::Config.MakeWildPath.Text(), "T:\\WC\\MakeWild.Dat");

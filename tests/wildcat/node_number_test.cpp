@@ -1,6 +1,7 @@
 // The node number's sources, the node work directory, AUTONODE.DAT and the
 // start of the database engine for the node.
 #include "isam/engine.h"
+#include "state/node_state.h"
 #include "wildcat/database_node.h"
 #include "wildcat/node_number.h"
 #include "wildcat_fixture.h"
@@ -22,19 +23,19 @@ TEST_F(NodeNumberTest, SourcesInOrder) {
   };
   wildcat::MakeWild.DefaultNode = 7;
   for (const Case& c : cases) {
-    wildcat::NodeOverride = c.override_;
+    state::SetNodeOverride(c.override_);
     if (c.wcnodeid != nullptr) {
       wcnodeid_.Set(c.wcnodeid);
     } else {
       wcnodeid_.Unset();
     }
     EXPECT_EQ(wildcat::GetNodeNumber(), c.node) << (c.wcnodeid ? c.wcnodeid : "(unset)") << " -N " << c.override_;
-    EXPECT_EQ(wildcat::NodeNumber, c.node);
+    EXPECT_EQ(state::NodeNumber, c.node);
   }
 }
 
 TEST_F(NodeNumberTest, WorkDirectoryBesideMakeWild) {
-  wildcat::NodeOverride = 3;
+  state::SetNodeOverride(3);
   config::Config.MakeWildPath = "C:\\WC\\MakeWild.Dat";
   EXPECT_EQ(wildcat::NodeWorkDir(), "C:\\WC\\wcwork\\node3\\");
   config::Config.MakeWildPath = "";
@@ -64,17 +65,17 @@ TEST_F(AutoNodeTest, TakesFirstFreeNodeElseTheLast) {
     WriteHost("WC/AUTONODE.DAT", c.before);
     EXPECT_EQ(wildcat::AllocateAutoNode(), c.node);
     EXPECT_EQ(HostText("WC/AUTONODE.DAT"), c.after);
-    EXPECT_TRUE(wildcat::AutoNodeTaken);
+    EXPECT_TRUE(state::AutoNodeTaken);
   }
 }
 
 TEST_F(AutoNodeTest, EmptyOrMissingFileGivesNoNode) {
   EXPECT_EQ(wildcat::AllocateAutoNode(), 0);
-  EXPECT_FALSE(wildcat::AutoNodeTaken);
+  EXPECT_FALSE(state::AutoNodeTaken);
 
   WriteHost("WC/AUTONODE.DAT", "");
   EXPECT_EQ(wildcat::AllocateAutoNode(), 0);
-  EXPECT_TRUE(wildcat::AutoNodeTaken);
+  EXPECT_TRUE(state::AutoNodeTaken);
   wildcat::ReleaseAutoNode(0);
   EXPECT_EQ(HostText("WC/AUTONODE.DAT"), "");
 }
@@ -84,7 +85,7 @@ TEST_F(AutoNodeTest, ReleaseOnlyAfterANodeWasTaken) {
   wildcat::ReleaseAutoNode(2);
   EXPECT_EQ(HostText("WC/AUTONODE.DAT"), "\x02\x02");
 
-  wildcat::AutoNodeTaken = true;
+  state::NoteAutoNodeTaken();
   wildcat::ReleaseAutoNode(2);
   EXPECT_EQ(HostText("WC/AUTONODE.DAT"), "\x02\x01");
   wildcat::ReleaseAutoNode(9);  // past the end: the file keeps its length
@@ -128,7 +129,7 @@ TEST_F(DatabaseNodeTest, AutomaticNodeIsKeptForTheRestOfTheRun) {
   ASSERT_TRUE(wildcat::StartDatabaseNode());
   EXPECT_EQ(isam::TheEngine().nodeNumber, 2);
   EXPECT_EQ(wildcat::MakeWild.DefaultNode, 2);
-  EXPECT_EQ(wildcat::NodeNumber, 2);
+  EXPECT_EQ(state::NodeNumber, 2);
   EXPECT_EQ(HostText("WC/AUTONODE.DAT"), "\x02\x02\x01");
   isam::StopIsam();
   wildcat::ReleaseAutoNode(2);
@@ -149,7 +150,7 @@ TEST_F(DatabaseNodeTest, BoardNodeStandsWhateverTheDriverFound) {
     wildcat::MakeWildRecord r;
     r.NetworkType = c.network;
     UseBoard(r);
-    wildcat::NodeOverride = c.node;
+    state::SetNodeOverride(c.node);
     EXPECT_EQ(wildcat::StartDatabaseNode(), c.started) << int{c.network} << " node " << c.node;
     EXPECT_EQ(isam::TheEngine().nodeNumber, c.node);
     if (isam::TheEngine().started) isam::StopIsam();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "config/config_record.h"
 #include "isam/engine.h"
 #include "isam/region_lock.h"
@@ -24,7 +24,7 @@
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"
-#include "wildcat/wildcat_state.h"
+#include "state/node_state.h"
 
 namespace wildcat_test {
 
@@ -78,21 +78,19 @@ class WildcatTest : public ::testing::Test {
   }
 
   static void Reset() {
-    app::RunState = 0;
-    app::RunMode = app::Interactive;
+    state::ClearRunState(state::AllBits);
+    state::SetRunMode(state::RunModeValue::Interactive);
     config::Config.MakeWildPath = "";
     config::Config.LogFileName = "";
     wildcat::MakeWild = wildcat::MakeWildRecord{};
     wildcat::MakeWildFault.clear();
-    wildcat::NodeNumber = 0;
-    wildcat::BbsName.clear();
-    wildcat::NodeOverride = 0;
-    wildcat::AutoNodeTaken = false;
+    state::SetNodeNumber(0);
+    state::SetBbsName({});
+    state::SetNodeOverride(0);
+    state::ResetRunValues();
     status::CallerPort = 0;
     status::CallerGraphics = 2;
-    wildcat::WildcatDuplicate = false;
-    wildcat::WildcatDescription.clear();
-    wildcat::LastIsamError = 0;
+    wildcat::ClearLastIsamError();
     wildcat::BusyRetries = 0;
     wildcat::SetRetryPause(nullptr);
     isam::SetLockRetryWait(nullptr);
@@ -102,7 +100,7 @@ class WildcatTest : public ::testing::Test {
   void UseBoard(const wildcat::MakeWildRecord& record) {
     wildcat::MakeWild = record;
     config::Config.MakeWildPath = "T:\\WC\\MakeWild.Dat";
-    app::RunState |= app::WildcatConfigLoaded;
+    state::SetRunState(state::WildcatConfigLoaded);
   }
 
   void OpenTestLog() {
