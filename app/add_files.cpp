@@ -68,16 +68,16 @@ uint16_t AddFilesAndDescription(std::string_view workDir, bool inArchive, std::s
     const std::string descFile = dir + "\\DESC.SDI";
     if (WriteDescriptionFile(descFile, description)) {
       if (inArchive) {
-        status::ShowStatus(3, "Compressing DESC.SDI file!");
+        status::ShowStatus(status::Step::AddDelete, "Compressing DESC.SDI file!");
         AddToArchive(archiveName, descFile);
       } else {
-        status::ShowStatus(3, "Adding DESC.SDI file!");
+        status::ShowStatus(status::Step::AddDelete, "Adding DESC.SDI file!");
       }
     }
   }
 
   if (!ActivityDue(c.AddWhen)) return 0;
-  status::ShowStatus(3, status::LastStatusText);
+  status::ShowStatus(status::Step::AddDelete, status::LastStatusText);
   const std::string listName = c.AddListFileName.Text();
   if (!platform::FileExists(listName)) return 0;
 
@@ -91,11 +91,11 @@ uint16_t AddFilesAndDescription(std::string_view workDir, bool inArchive, std::s
     std::string found;
     if (!FindAddedFile(line, found)) continue;
     if (inArchive) {
-      status::ShowStatus(3, "Compressing " + name + " file!");
+      status::ShowStatus(status::Step::AddDelete, "Compressing " + name + " file!");
       status::WriteLogIndented(status::LastStatusText);
       AddToArchive(archiveName, found);
     } else {
-      status::ShowStatus(3, "Adding " + name + " file!");
+      status::ShowStatus(status::Step::AddDelete, "Adding " + name + " file!");
       status::WriteLogIndented(status::LastStatusText);
       CopyToDirectory(found, dir);
     }

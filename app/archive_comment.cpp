@@ -4,13 +4,12 @@
 
 #include "app/activity_due.h"
 #include "app/file_helpers.h"
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/pipeline_state.h"
 #include "status/status_screen.h"
 
 namespace app {
@@ -23,7 +22,7 @@ void AddArchiveComment(std::string_view archive, uint32_t stamp, int64_t size) {
   // The archive's own date is put back afterwards, so the comment does not
   // make an old upload look new.
   GetFileStamp(archive, stamp, size);
-  status::ShowStatus(6, status::LastStatusText);
+  status::ShowStatus(status::Step::Comment, status::LastStatusText);
   const config::MethodIndex method = config::FindMethod("." + platform::names::ExtensionOf(archive));
   if (method == config::MethodArj)
     exec::RunProgram(c.ArjComment.Program.Text(),

@@ -4,16 +4,16 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path_text.h"
 #include "platform/host_path.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "status/append_line.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/node_number.h"
-#include "state/node_state.h"
 
 namespace app {
 

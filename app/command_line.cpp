@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "state/run_state.h"
 #include "app/virus_scan.h"
 #include "config/choices.h"
 #include "config/config_record.h"
 #include "config/methods.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
-#include "status/status_screen.h"
 #include "state/node_state.h"
+#include "state/run_state.h"
+#include "status/status_screen.h"
 
 namespace app {
 
@@ -27,7 +27,7 @@ bool DosForm(std::string_view text, std::string& dos) {
     return true;
   }
   if (!platform::ToDosPath(text, dos)) {
-    status::ShowStatus(0, std::string(text) + " is on no drive!");
+    status::ShowStatus(status::Step::Message, std::string(text) + " is on no drive!");
     return false;
   }
   dos = platform::names::Upper(dos);
@@ -39,7 +39,7 @@ bool TakesPath(char letter) {
   return letter == 'F' || letter == 'J' || letter == 'L' || letter == 'R' || letter == 'Z';
 }
 
-void Say(std::string_view text) { status::ShowStatus(0, text); }
+void Say(std::string_view text) { status::ShowStatus(status::Step::Message, text); }
 
 bool Dash(std::string_view argument) { return argument == "-"; }
 
@@ -47,9 +47,9 @@ void ApplyAge(std::string_view argument) {
   int32_t days = 0;
   if (ParseNumber(argument, days)) {
     config::Config.MaxAgeDays = days;
-    config::Config.RejectBasis = config::RejectByAge;
+    config::Config.RejectBasis = config::Reject::ByAge;
   } else {
-    config::Config.RejectBasis = config::RejectNone;
+    config::Config.RejectBasis = config::Reject::None;
   }
 }
 
@@ -114,8 +114,8 @@ void ApplyDeleteList(std::string_view argument) {
 }
 
 void ApplyFlowControl(std::string_view argument) {
-  if (argument == "H") config::Config.FlowControl = config::FlowHardware;
-  if (argument == "S") config::Config.FlowControl = config::FlowSoftware;
+  if (argument == "H") config::Config.FlowControl = config::Flow::Hardware;
+  if (argument == "S") config::Config.FlowControl = config::Flow::Software;
 }
 
 void ApplyLog(std::string_view argument) {
@@ -148,7 +148,7 @@ void ApplyNode(std::string_view argument) {
 void ApplyRelocate(std::string_view argument) {
   if (argument.empty() || !FitsField(argument)) return;
   if (platform::DirectoryExists(argument)) {
-    config::Config.FailedDisposition = config::DispositionMove;
+    config::Config.FailedDisposition = config::Disposition::Move;
     config::Config.RelocatePath = argument;
   } else {
     Say(std::string(argument) + " directory does not exist!");
@@ -158,10 +158,10 @@ void ApplyRelocate(std::string_view argument) {
 void ApplyTimeStamp(std::string_view argument) {
   const char option = argument.empty() ? ' ' : argument[0];
   switch (option) {
-    case 'C': config::Config.TimeStampOption = config::StampCurrent; break;
-    case 'K': config::Config.TimeStampOption = config::StampKeep; break;
-    case 'O': config::Config.TimeStampOption = config::StampOldest; break;
-    case 'Y': config::Config.TimeStampOption = config::StampYoungest; break;
+    case 'C': config::Config.TimeStampOption = config::TimeStamp::Current; break;
+    case 'K': config::Config.TimeStampOption = config::TimeStamp::Keep; break;
+    case 'O': config::Config.TimeStampOption = config::TimeStamp::Oldest; break;
+    case 'Y': config::Config.TimeStampOption = config::TimeStamp::Youngest; break;
     default: break;
   }
   if (argument.size() >= 2 && argument[1] == 'W') config::Config.UpdateWildcatDate = true;

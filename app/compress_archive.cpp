@@ -1,12 +1,12 @@
 #include "app/compress_archive.h"
 
 #include "app/file_helpers.h"
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/run_state.h"
 #include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
@@ -40,7 +40,7 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   compressedOk = false;
   const std::string extension = method <= config::MethodCount ? std::string(config::MethodTable[method]) : "";
   newPath = platform::names::StemPath(path) + extension;
-  status::ShowStatus(4, status::LastStatusText);
+  status::ShowStatus(status::Step::Compress, status::LastStatusText);
 
   const config::CommandEntry* command = CompressCommandFor(method);
   // An archive that a failed packer leaves half-written must not take the
@@ -62,14 +62,14 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   // A format without a packer has no exit code of its own to report.
   const int code = command != nullptr ? exec::LastExitStatus() & 0xFF : 0;
   if (command != nullptr && code == 0 && exec::ProgramNotFound == 0) {
-    status::ShowStatus(4, "Compression Successful!");
+    status::ShowStatus(status::Step::Compress, "Compression Successful!");
     compressedOk = true;
     return;
   }
-  status::ShowStatus(4, "Compression NOT Successful!");
+  status::ShowStatus(status::Step::Compress, "Compression NOT Successful!");
   status::WriteLog(" Compression Not Successful! Error Code: " + std::to_string(code));
   if (state::RunResult == state::NothingFailed) state::SetRunResult(state::RecompressFailed);
-  status::ShowStatus(4, "Compress Error: " + std::to_string(code));
+  status::ShowStatus(status::Step::Compress, "Compress Error: " + std::to_string(code));
   status::WriteLog(status::LastStatusText);
   if (!existedBefore) EraseFile(newPath);
   failed = true;

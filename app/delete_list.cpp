@@ -5,13 +5,12 @@
 #include "app/activity_due.h"
 #include "app/file_helpers.h"
 #include "app/list_read_fault.h"
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/pipeline_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 
@@ -41,7 +40,7 @@ const config::CommandEntry* DeleteCommandFor(config::MethodIndex method) {
 uint16_t ApplyDeleteList(std::string_view workDir, std::string_view listName, bool inArchive,
                          std::string_view archiveName) {
   if (!ActivityDue(config::Config.DeleteWhen)) return 0;
-  status::ShowStatus(3, status::LastStatusText);
+  status::ShowStatus(status::Step::AddDelete, status::LastStatusText);
   if (!platform::FileExists(config::Config.DelListFileName.Text())) return 0;
 
   TextLineReader list;
@@ -51,7 +50,7 @@ uint16_t ApplyDeleteList(std::string_view workDir, std::string_view listName, bo
     if (workDir.empty() || line.empty()) continue;
     const std::string member = std::string(workDir) + "\\" + line;
     if (!platform::FileExists(member)) continue;
-    status::ShowStatus(3, "Deleting " + line + " file!");
+    status::ShowStatus(status::Step::AddDelete, "Deleting " + line + " file!");
     if (inArchive)
       DeleteFromArchive(archiveName, line);
     else
@@ -70,7 +69,7 @@ void DeleteFromArchive(std::string_view archiveName, std::string_view member) {
   status::DrawStatusScreen();
   const int code = exec::LastExitStatus() & 0xFF;
   if (code != 0) {
-    status::ShowStatus(3, "Delete Error: " + std::to_string(code));
+    status::ShowStatus(status::Step::AddDelete, "Delete Error: " + std::to_string(code));
     status::WriteLog(status::LastStatusText);
   }
 }

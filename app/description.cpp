@@ -1,13 +1,13 @@
 #include "app/description.h"
 
 #include "app/activity_due.h"
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "status/status_screen.h"
 #include "wildcat/file_record.h"
 
@@ -22,10 +22,10 @@ void ReadDescription(std::string_view workDir, std::string& description) {
   std::string file;
   if (platform::FileExists(dir + "\\FILE_ID.DIZ")) {
     file = dir + "\\FILE_ID.DIZ";
-    status::ShowStatus(0, "Reading FILE_ID.DIZ file!");
+    status::ShowStatus(status::Step::Message, "Reading FILE_ID.DIZ file!");
   } else if (platform::FileExists(dir + "\\DESC.SDI")) {
     file = dir + "\\DESC.SDI";
-    status::ShowStatus(0, "Reading DESC.SDI file!");
+    status::ShowStatus(status::Step::Message, "Reading DESC.SDI file!");
   } else {
     return;
   }

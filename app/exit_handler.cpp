@@ -4,12 +4,12 @@
 #include <string>
 #include <thread>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/dos_path_text.h"
 #include "platform/exit_path.h"
 #include "platform/screen.h"
+#include "state/run_state.h"
 #include "status/append_line.h"
 #include "status/caller_link.h"
 #include "status/log_blocks.h"

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "app/upload_budget.h"
 #include "app/work_directory.h"
@@ -13,6 +11,7 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "platform/environment_override.h"
+#include "state/pipeline_state.h"
 #include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
@@ -57,14 +56,14 @@ Extraction ExtractionFor(config::MethodIndex method) {
 constexpr int FrontEndLimitPassed = 4;
 
 void ExtractFailed(const std::string& reason, bool& failed) {
-  status::ShowStatus(1, "Extract Error: " + reason);
+  status::ShowStatus(status::Step::UnCompress, "Extract Error: " + reason);
   status::WriteLog(status::LastStatusText);
   failed = true;
 }
 
 void BudgetExceeded(std::string_view path, bool& failed) {
   Budget.exceeded = true;
-  status::ShowStatus(0, "FAILED: Upload unpacks too large!");
+  status::ShowStatus(status::Step::Message, "FAILED: Upload unpacks too large!");
   status::WriteLog(BudgetExceededText(platform::names::FileNamePart(path)));
   failed = true;
 }
@@ -74,7 +73,7 @@ void BudgetExceeded(std::string_view path, bool& failed) {
 void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
   const config::MethodIndex method = config::FindMethod("." + platform::names::ExtensionOf(path));
   failed = false;
-  status::ShowStatus(1, "UnCompressing " + platform::names::FileNamePart(path) + (state::NestingLevel > 0 ? "! (Imbeded)" : "!"));
+  status::ShowStatus(status::Step::UnCompress, "UnCompressing " + platform::names::FileNamePart(path) + (state::NestingLevel > 0 ? "! (Imbeded)" : "!"));
   workDir = MakeWorkDirectory();
 
   const Extraction x = ExtractionFor(method);

@@ -2,11 +2,11 @@
 #include "app/failed_file.h"
 
 #include "app/file_helpers.h"
-#include "state/run_state.h"
 #include "config/choices.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/run_state.h"
 #include "status/append_line.h"
 #include "status/log_file.h"
 
@@ -21,7 +21,7 @@ void DisposeFailedFile(std::string_view path, std::string& resultPath) {
   // Each action is checked on disk, so that the bad-list, the log and the
   // result always name the place where the file really is.
   switch (cfg.FailedDisposition) {
-    case config::DispositionRename: {
+    case config::Disposition::Rename: {
       std::string renamed = platform::names::StemPath(path) + ".BAD";
       RenameFile(path, renamed);
       if (!platform::FileExists(path) && platform::FileExists(renamed)) {
@@ -33,7 +33,7 @@ void DisposeFailedFile(std::string_view path, std::string& resultPath) {
       status::AppendLine(badList, resultPath);
       break;
     }
-    case config::DispositionMove: {
+    case config::Disposition::Move: {
       const std::string relocate = cfg.RelocatePath.Text();
       if (!relocate.empty() && MoveToDirectory(path, relocate) == CopyOk) {
         resultPath = platform::names::WithBackslash(relocate) + name;
@@ -44,7 +44,7 @@ void DisposeFailedFile(std::string_view path, std::string& resultPath) {
       status::AppendLine(badList, resultPath);
       break;
     }
-    case config::DispositionDelete: {
+    case config::Disposition::Delete: {
       EraseFile(path);
       if (!platform::FileExists(path)) {
         resultPath.clear();

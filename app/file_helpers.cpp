@@ -3,13 +3,12 @@
 
 #include <array>
 
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "config/choices.h"
 #include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/pipeline_state.h"
 
 namespace app {
 
@@ -90,7 +89,7 @@ bool GetFileStamp(std::string_view path, uint32_t& stamp, int64_t& size) {
   int64_t fileSize = 0;
   if (platform::GetFileStamp(path, fileStamp) != platform::DosOk || file.Size(fileSize) != platform::DosOk)
     return false;
-  stamp = state::NestingLevel == 0 && config::Config.TimeStampOption == config::StampCurrent ? StampNow() : fileStamp;
+  stamp = state::NestingLevel == 0 && config::Config.TimeStampOption == config::TimeStamp::Current ? StampNow() : fileStamp;
   size = fileSize;
   return true;
 }

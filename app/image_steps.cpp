@@ -4,13 +4,12 @@
 
 #include "app/activity_due.h"
 #include "app/file_helpers.h"
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/text_lines.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/pipeline_state.h"
 #include "status/append_line.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
@@ -50,15 +49,15 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
 
   if (c.JpgToGifSelect && platform::names::ExtensionOf(current) == "JPG") {
     if (platform::FileExists(base + ".GIF")) {
-      status::ShowStatus(1, platform::names::FileNamePart(base) + ".GIF already exists!");
+      status::ShowStatus(status::Step::UnCompress, platform::names::FileNamePart(base) + ".GIF already exists!");
     } else {
-      status::ShowStatus(1, "Converting JPG file to GIF file!");
+      status::ShowStatus(status::Step::UnCompress, "Converting JPG file to GIF file!");
       const uint16_t code = RunImageTool(c.JpgToGif, current);
       if (Failed(code)) {
-        status::ShowStatus(1, "Failed JPG2GIF!  Dos Error: " + std::to_string(code));
+        status::ShowStatus(status::Step::UnCompress, "Failed JPG2GIF!  Dos Error: " + std::to_string(code));
         failed = true;
       } else {
-        status::ShowStatus(1, "Passed JPG2GIF conversion!");
+        status::ShowStatus(status::Step::UnCompress, "Passed JPG2GIF conversion!");
         current = resultPath = base + ".GIF";
       }
       status::DrawStatusScreen();
@@ -66,45 +65,45 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
   }
 
   if (c.GifTestSelect && platform::names::ExtensionOf(current) == "GIF") {
-    status::ShowStatus(2, "Testing GIF file!");
+    status::ShowStatus(status::Step::Scan, "Testing GIF file!");
     const uint16_t code = RunImageTool(c.GifTest, current);
     if (Failed(code)) {
-      status::ShowStatus(2, "Failed GIFTest! Dos Error: " + std::to_string(code));
+      status::ShowStatus(status::Step::Scan, "Failed GIFTest! Dos Error: " + std::to_string(code));
       failed = true;
     } else {
-      status::ShowStatus(2, "Passed GIFTest!");
+      status::ShowStatus(status::Step::Scan, "Passed GIFTest!");
     }
     status::DrawStatusScreen();
   }
 
   if (c.GifLiteSelect && platform::names::ExtensionOf(current) == "GIF") {
-    status::ShowStatus(4, "Using GIFLite to compress GIF file!");
+    status::ShowStatus(status::Step::Compress, "Using GIFLite to compress GIF file!");
     const uint16_t code = RunImageTool(c.GifLite, current);
     if (code == GifLiteShrunk && exec::ProgramNotFound == 0) {
-      status::ShowStatus(4, "Passed GIFLite compression!");
+      status::ShowStatus(status::Step::Compress, "Passed GIFLite compression!");
     } else if (exec::ProgramNotFound != 0) {
       // A missing shrinker lets the picture pass as it is.
     } else if (code == GifLiteBadPicture || code == GifLiteWriteFailed) {
-      status::ShowStatus(4, "Failed GIFLite! Dos Error: " + std::to_string(code));
+      status::ShowStatus(status::Step::Compress, "Failed GIFLite! Dos Error: " + std::to_string(code));
       failed = true;
     } else if (code == GifLiteTooBig) {
-      status::ShowStatus(4, "Image Too Big for UnReg. GIFLite!");
+      status::ShowStatus(status::Step::Compress, "Image Too Big for UnReg. GIFLite!");
     }
     status::DrawStatusScreen();
   }
 
   if (c.GifToJpgSelect && platform::names::ExtensionOf(current) == "GIF") {
     if (platform::FileExists(base + ".JPG")) {
-      status::ShowStatus(1, platform::names::FileNamePart(base) + ".JPG already exists!");
+      status::ShowStatus(status::Step::UnCompress, platform::names::FileNamePart(base) + ".JPG already exists!");
     } else {
-      status::ShowStatus(4, "Converting GIF file to JPG file!");
+      status::ShowStatus(status::Step::Compress, "Converting GIF file to JPG file!");
       const uint16_t code = RunImageTool(c.GifToJpg, current);
       if (Failed(code)) {
-        status::ShowStatus(4, "Failed GIF2JPG!  Dos Error: " + std::to_string(code));
+        status::ShowStatus(status::Step::Compress, "Failed GIF2JPG!  Dos Error: " + std::to_string(code));
         resultPath = current;
         failed = true;
       } else {
-        status::ShowStatus(4, "Passed GIF2JPG conversion!");
+        status::ShowStatus(status::Step::Compress, "Passed GIF2JPG conversion!");
         resultPath = base + ".JPG";
       }
       status::DrawStatusScreen();

@@ -21,8 +21,6 @@
 #include "app/image_steps.h"
 #include "app/list_files.h"
 #include "app/parked_upload.h"
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/teledisk.h"
 #include "app/upload_budget.h"
 #include "app/virus_scan.h"
@@ -35,6 +33,8 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "platform/pstring.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "status/activity_file.h"
 #include "status/append_line.h"
 #include "status/caller_screen.h"
@@ -44,7 +44,6 @@
 #include "status/status_screen.h"
 #include "status/version.h"
 #include "wildcat/file_update.h"
-#include "state/node_state.h"
 
 namespace app {
 
@@ -165,7 +164,7 @@ bool TopLevelChecks(FileJob& job) {
   if (job.dottedExtension != job.target && cfg.DefaultMethod != config::MethodNone && lookup.duplicate) {
     job.failed = true;
     state::SetRunResult(state::FileFailed);
-    status::ShowStatus(0, fileName + " Already Exists on BBS!");
+    status::ShowStatus(status::Step::Message, fileName + " Already Exists on BBS!");
     status::WriteLog(fileName + " already exists in Wildcat Database!");
     DisposeFailedFile(job.path, job.resultPath);
     const wildcat::FileUpdateResult marked =
@@ -181,15 +180,15 @@ bool TopLevelChecks(FileJob& job) {
 void UnpackArchive(FileJob& job, bool& extracted) {
   const config::ConfigRecord& cfg = config::Config;
   if (job.topLevel) {
-    if (cfg.TimeStampOption == config::StampOldest) job.stamp = OldestStart;
-    if (cfg.TimeStampOption == config::StampYoungest) job.stamp = YoungestStart;
+    if (cfg.TimeStampOption == config::TimeStamp::Oldest) job.stamp = OldestStart;
+    if (cfg.TimeStampOption == config::TimeStamp::Youngest) job.stamp = YoungestStart;
   }
   if (state::NestingLevel >= state::MaxNestingLevel) {
     // Deeper than any honest upload nests: likely an archive that holds
     // itself. It stays packed inside its parent and fails the upload.
     job.failed = true;
     state::SetNestingLimitHit(true);
-    status::ShowStatus(0, "FAILED: Archives nested too deep!");
+    status::ShowStatus(status::Step::Message, "FAILED: Archives nested too deep!");
     status::WriteLog(platform::names::FileNamePart(job.path) + " NOT Unpacked: archives nested deeper than " +
                      std::to_string(state::MaxNestingLevel) + " levels!");
     return;
@@ -246,7 +245,7 @@ void PackWorkDirectory(FileJob& job) {
   if (platform::FileExists(parked)) {
     // Packing now could merge into the old file or erase the other one.
     status::WriteLog("File NOT Converted because " + platform::names::FileNamePart(parked) + " already exists!");
-    status::ShowStatus(4, "NOT Compressed file already exists!");
+    status::ShowStatus(status::Step::Compress, "NOT Compressed file already exists!");
     return;
   }
   ParkUpload(job.path, parked, platform::names::StemPath(job.path) + DefaultTarget());
@@ -254,7 +253,7 @@ void PackWorkDirectory(FileJob& job) {
   if (platform::FileExists(job.path) || !platform::FileExists(parked)) {
     ForgetParkedUpload();  // not set aside: nothing of it to put back
     status::WriteLog("File NOT Converted because " + platform::names::FileNamePart(parked) + " already exists!");
-    status::ShowStatus(4, "NOT Compressed file already exists!");
+    status::ShowStatus(status::Step::Compress, "NOT Compressed file already exists!");
     return;
   }
   CompressArchive(job.path, job.resultPath, cfg.DefaultMethod, job.workDir + "\\*.*", job.failed, job.compressedOk);
@@ -288,7 +287,7 @@ void Repack(FileJob& job) {
   const std::string converted = platform::names::StemPath(job.path) + job.target;
   if (!sameFormat && platform::FileExists(converted)) {
     status::WriteLog("File NOT Converted because " + platform::names::StemOf(job.path) + job.target + " already exists!");
-    status::ShowStatus(4, "NOT Compressed file already exists!");
+    status::ShowStatus(status::Step::Compress, "NOT Compressed file already exists!");
     return;
   }
   if (!(cfg.ExcludeRecompress && sameFormat) && ActivityDue(cfg.CompressWhen)) PackWorkDirectory(job);
@@ -310,13 +309,13 @@ void FinishTopLevel(FileJob& job) {
   // sound, nor one that held archives nested too deep to be looked into or
   // unpacked to more than its budget.
   if (job.scanFailed || state::NestingLimitHit || Budget.exceeded) job.failed = true;
-  if (cfg.RejectBasis == config::RejectByAge && status::FileAgeDays(job.stamp) > cfg.MaxAgeDays) {
-    status::ShowStatus(0, "FAILED: Older than " + std::to_string(cfg.MaxAgeDays) + " days!");
+  if (cfg.RejectBasis == config::Reject::ByAge && status::FileAgeDays(job.stamp) > cfg.MaxAgeDays) {
+    status::ShowStatus(status::Step::Message, "FAILED: Older than " + std::to_string(cfg.MaxAgeDays) + " days!");
     status::WriteLog(platform::names::FileNamePart(job.resultPath) + " " + status::LastStatusText);
     job.failed = true;
   }
-  if (cfg.RejectBasis == config::RejectByDate && status::FileDateBefore(job.stamp)) {
-    status::ShowStatus(0, "FAILED: Older than " + ShortDate(cfg.OldestDate) + "!");
+  if (cfg.RejectBasis == config::Reject::ByDate && status::FileDateBefore(job.stamp)) {
+    status::ShowStatus(status::Step::Message, "FAILED: Older than " + ShortDate(cfg.OldestDate) + "!");
     status::WriteLog(platform::names::FileNamePart(job.resultPath) + " " + status::LastStatusText);
     job.failed = true;
   }
@@ -332,11 +331,11 @@ void FinishTopLevel(FileJob& job) {
   // board and the log use.
   const std::string verdict =
       platform::names::FileNamePart(job.path) + (job.failed ? " did not pass scan!" : " OK!");
-  status::ShowStatus(0, verdict);
+  status::ShowStatus(status::Step::Message, verdict);
 
   ParkedUploadResult(job.resultPath);
 
-  if (state::HasState(state::WildcatConfigLoaded)) status::ShowStatus(7, status::LastStatusText);
+  if (state::HasState(state::WildcatConfigLoaded)) status::ShowStatus(status::Step::UpdateWildcat, status::LastStatusText);
   const wildcat::FileUpdateResult update =
       wildcat::UpdateWildcatFile(platform::names::FileNamePart(job.path), platform::names::FileNamePart(job.resultPath), true,
                                  ToLongint(job.sizeAfter), job.stamp, job.description, job.failed, job.resultPath);
@@ -347,7 +346,7 @@ void FinishTopLevel(FileJob& job) {
   ParkedUploadDone();
   if (update.rewritten) {
     status::SetLastStatusText("Wildcat Updated Successfully!");
-    status::ShowStatus(7, status::LastStatusText);
+    status::ShowStatus(status::Step::UpdateWildcat, status::LastStatusText);
     status::WriteLog("  WC! DESC: " + job.boardDescription);
   }
   if (job.isamError != 0 && job.isamError != isam::IsamKeyNotFound)
@@ -363,7 +362,7 @@ void FinishTopLevel(FileJob& job) {
   status::BytesAfter += ToLongint(job.sizeAfter);
   // A failed upload ends on its verdict; a passed one on the database's
   // answer when there was one, else on its verdict.
-  status::ShowStatus(0, job.failed ? verdict : status::LastStatusText);
+  status::ShowStatus(status::Step::Message, job.failed ? verdict : status::LastStatusText);
 }
 
 }  // namespace
@@ -401,8 +400,8 @@ void ProcessFile(std::string_view givenPath) {
   if (!job.workDir.empty()) ClearWorkDirectory(job.workDir, job.stamp);
   // No member stamp collected: the archive keeps the stamp it had.
   if (archive && job.topLevel &&
-      (!extracted || (cfg.TimeStampOption == config::StampOldest && job.stamp == OldestStart) ||
-       (cfg.TimeStampOption == config::StampYoungest && job.stamp == YoungestStart)))
+      (!extracted || (cfg.TimeStampOption == config::TimeStamp::Oldest && job.stamp == OldestStart) ||
+       (cfg.TimeStampOption == config::TimeStamp::Youngest && job.stamp == YoungestStart)))
     job.stamp = ownStamp;
   SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
 

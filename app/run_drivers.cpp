@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/process_file.h"
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "config/utility_startup.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "platform/exit_path.h"
 #include "platform/keyboard.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
@@ -133,7 +133,7 @@ void ProcessFileList() {
   const std::string listName = state::FileListName;
   platform::DosFile list;
   if (list.Open(listName, platform::OpenMode::Read) != platform::DosOk) {
-    status::ShowStatus(0, "No File List to Process!");
+    status::ShowStatus(status::Step::Message, "No File List to Process!");
     platform::Halt(0);
   }
 
@@ -155,7 +155,7 @@ void ProcessFileList() {
   // A list that could not be read to its end keeps the lines not yet done.
   if (reader.Error() != platform::DosOk) {
     const std::string text = "Unable to read " + listName + "!";
-    status::ShowStatus(0, text);
+    status::ShowStatus(status::Step::Message, text);
     status::WriteLog(text);
     return;
   }

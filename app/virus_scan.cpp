@@ -1,11 +1,11 @@
 #include "app/virus_scan.h"
 
 #include "app/activity_due.h"
-#include "state/run_state.h"
 #include "config/companion_names.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
+#include "state/run_state.h"
 #include "status/log_file.h"
 #include "status/scan_report.h"
 #include "status/status_screen.h"
@@ -24,7 +24,7 @@ void ScanForViruses(std::string_view target, bool& failed) {
   failed = false;
   const config::ConfigRecord& c = config::Config;
   if (!ActivityDue(c.ScanWhen) || !c.VirusScanEnabled) return;
-  status::ShowStatus(2, status::LastStatusText);
+  status::ShowStatus(status::Step::Scan, status::LastStatusText);
 
   const std::string program = c.ScanCommand.Program.Text();
   const std::string report = ScanReportName();
@@ -36,9 +36,9 @@ void ScanForViruses(std::string_view target, bool& failed) {
   const int code = exec::LastExitStatus() & 0xFF;
   if (exec::ProgramNotFound == 0) {
     switch (code) {
-      case ScanClean: status::ShowStatus(2, "Virus Scan Successful!"); break;
+      case ScanClean: status::ShowStatus(status::Step::Scan, "Virus Scan Successful!"); break;
       case ScanVirus:
-        status::ShowStatus(2, "** VIRUS DETECTED! **" + AlarmBells);
+        status::ShowStatus(status::Step::Scan, "** VIRUS DETECTED! **" + AlarmBells);
         state::SetRunResult(state::FileFailed);
         // The bells ring on the screen; the log holds no control character.
         status::WriteLog("** VIRUS DETECTED! **");
@@ -46,7 +46,7 @@ void ScanForViruses(std::string_view target, bool& failed) {
         failed = true;
         break;
       case ScanAbnormal:
-        status::ShowStatus(2, "SCAN: Abnormal termination!");
+        status::ShowStatus(status::Step::Scan, "SCAN: Abnormal termination!");
         status::WriteLog(" SCAN Abnormal termination! Error Code: " + std::to_string(code));
         if (state::RunResult == state::NothingFailed) state::SetRunResult(state::ScannerAbnormal);
         failed = true;

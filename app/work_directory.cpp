@@ -82,9 +82,9 @@ std::string MakeWorkDirectory() {
 
 void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
   if (dir.empty()) return;
-  status::ShowStatus(5, status::LastStatusText);
+  status::ShowStatus(status::Step::EraseWork, status::LastStatusText);
   const std::string d = WithoutTrailingBackslash(dir);
-  const uint8_t option = config::Config.TimeStampOption;
+  const config::TimeStamp option = config::Config.TimeStampOption;
 
   // Names that differ only in case appear under aliases that change once
   // one of them is gone, so the folder is searched again until it is empty
@@ -96,8 +96,8 @@ void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
     for (const platform::DirEntry& e : entries) {
       if ((e.attr & platform::AttrDirectory) != 0) continue;
       const auto fileTime = static_cast<int32_t>(e.stamp);
-      if (option == config::StampYoungest && fileTime > static_cast<int32_t>(stamp)) stamp = e.stamp;
-      if (option == config::StampOldest && fileTime < static_cast<int32_t>(stamp)) stamp = e.stamp;
+      if (option == config::TimeStamp::Youngest && fileTime > static_cast<int32_t>(stamp)) stamp = e.stamp;
+      if (option == config::TimeStamp::Oldest && fileTime < static_cast<int32_t>(stamp)) stamp = e.stamp;
       if (platform::EraseFile(d + "\\" + e.name) == platform::DosOk) removed = true;
     }
     if (!removed) break;

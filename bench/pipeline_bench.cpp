@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "app/process_file.h"
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/child_process.h"
 #include "platform/dos_fs.h"
 #include "platform/tool_start.h"
+#include "state/run_state.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "tools/lib/zip_listing.h"

@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "state/run_state.h"
 #include "bench/sqlite_peer.h"
 #include "bench/update_workload.h"
 #include "config/config_record.h"
@@ -36,6 +35,8 @@
 #include "isam/isam_status.h"
 #include "platform/dos_fs.h"
 #include "platform/tool_start.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "status/status_screen.h"
 #include "wildcat/board_files.h"
 #include "wildcat/demo/board_fixture.h"
@@ -43,7 +44,6 @@
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"
-#include "state/node_state.h"
 
 namespace {
 

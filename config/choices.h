@@ -9,31 +9,25 @@
 
 namespace config {
 
+// The record holds each choice as one byte of its code; the codec converts
+// at the block (config_codec.h). A stored code may be out of range: a block
+// is not validated when it is loaded.
+
 // TimeStampOption: the stamp a recompressed archive gets.
-constexpr uint8_t StampKeep = 0;
-constexpr uint8_t StampOldest = 1;
-constexpr uint8_t StampYoungest = 2;
-constexpr uint8_t StampCurrent = 3;
+enum class TimeStamp : uint8_t { Keep = 0, Oldest = 1, Youngest = 2, Current = 3 };
 inline constexpr std::array<std::string_view, 4> TimeStampOptionTexts = {"  Keep  ", " Oldest ", "Youngest",
                                                                          "Current "};
 
 // RejectBasis: which age test rejects a file.
-constexpr uint8_t RejectByDate = 0;
-constexpr uint8_t RejectByAge = 1;
-constexpr uint8_t RejectNone = 2;
+enum class Reject : uint8_t { ByDate = 0, ByAge = 1, None = 2 };
 inline constexpr std::array<std::string_view, 3> RejectBasisTexts = {"Date", "Age ", "None"};
 
 // FailedDisposition: what happens to a failed file.
-constexpr uint8_t DispositionMove = 0;
-constexpr uint8_t DispositionDelete = 1;
-constexpr uint8_t DispositionRename = 2;
-constexpr uint8_t DispositionNone = 3;
+enum class Disposition : uint8_t { Move = 0, Delete = 1, Rename = 2, None = 3 };
 inline constexpr std::array<std::string_view, 4> FailedDispositionTexts = {" Move ", "Delete", "Rename", " None "};
 
 // FlowControl towards the caller.
-constexpr uint8_t FlowNone = 0;
-constexpr uint8_t FlowHardware = 1;
-constexpr uint8_t FlowSoftware = 2;
+enum class Flow : uint8_t { None = 0, Hardware = 1, Software = 2 };
 inline constexpr std::array<std::string_view, 3> FlowControlTexts = {"  None  ", "Hardware", "Software"};
 
 // Every ActivityWhen field.
@@ -47,10 +41,11 @@ constexpr std::string_view DefaultMethodText(MethodIndex m) {
   return m >= FirstDefaultMethod && m <= LastDefaultMethod ? MethodTable[m] : std::string_view{};
 }
 
-// The text of a code, empty for a code out of range (a block is not
+// The text of a choice, empty for a code out of range (a block is not
 // validated when it is loaded).
-template <size_t N>
-constexpr std::string_view ChoiceText(const std::array<std::string_view, N>& texts, uint8_t code) {
+template <size_t N, class Choice>
+constexpr std::string_view ChoiceText(const std::array<std::string_view, N>& texts, Choice choice) {
+  const size_t code = static_cast<size_t>(choice);
   return code < N ? texts[code] : std::string_view{};
 }
 

@@ -27,10 +27,10 @@ consteval ConfigRecord FreshConfigRecord() {
   r.ConfigId = "Veltrane Id";
   r.InstallState = InstallFresh;
   r.DefaultMethod = MethodZip;
-  r.RejectBasis = RejectNone;
+  r.RejectBasis = Reject::None;
   r.MaxAgeDays = 9999;
   r.OldestDate = NoDate;
-  r.FailedDisposition = DispositionNone;
+  r.FailedDisposition = Disposition::None;
   r.RelocatePath = " ";
   r.WorkDrive = ' ';
   for (auto* name : {&r.LogFileName, &r.AddListFileName, &r.DelListFileName, &r.NotListFileName,
@@ -77,8 +77,8 @@ consteval ConfigRecord FreshConfigRecord() {
   r.DisplayToCaller = true;
   r.WriteActivityLog = true;
   r.FailedDelaySeconds = 6;
-  r.WriteDescWhen = WhenNever;
-  r.ImageWhen = WhenNever;
+  r.WriteDescWhen = ActivityWhen::Never;
+  r.ImageWhen = ActivityWhen::Never;
   return r;
 }
 

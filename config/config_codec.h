@@ -47,6 +47,13 @@ constexpr void LoadField(BlockView b, size_t off, char& f) { f = static_cast<cha
 constexpr void LoadField(BlockView b, size_t off, uint8_t& f) { f = platform::GetU8(b, off); }
 constexpr void LoadField(BlockView b, size_t off, uint16_t& f) { f = platform::GetU16(b, off); }
 constexpr void LoadField(BlockView b, size_t off, int32_t& f) { f = platform::GetI32(b, off); }
+// A choice is stored as the byte of its code.
+template <class Choice>
+  requires std::is_enum_v<Choice>
+constexpr void LoadField(BlockView b, size_t off, Choice& f) {
+  static_assert(sizeof(Choice) == 1);
+  f = static_cast<Choice>(platform::GetU8(b, off));
+}
 
 template <size_t N>
 constexpr void StoreField(BlockSpan b, size_t off, const platform::PString<N>& f) { f.Store(b, off); }
@@ -59,6 +66,11 @@ constexpr void StoreField(BlockSpan b, size_t off, char f) { platform::PutU8(b, 
 constexpr void StoreField(BlockSpan b, size_t off, uint8_t f) { platform::PutU8(b, off, f); }
 constexpr void StoreField(BlockSpan b, size_t off, uint16_t f) { platform::PutU16(b, off, f); }
 constexpr void StoreField(BlockSpan b, size_t off, int32_t f) { platform::PutI32(b, off, f); }
+template <class Choice>
+  requires std::is_enum_v<Choice>
+constexpr void StoreField(BlockSpan b, size_t off, Choice f) {
+  platform::PutU8(b, off, static_cast<uint8_t>(f));
+}
 
 // Every byte of the block belongs to exactly one field, in order.
 constexpr bool LayoutIsContiguous() {

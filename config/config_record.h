@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/choices.h"
 #include "config/methods.h"
 #include "platform/pstring.h"
 
@@ -31,11 +32,11 @@ struct ConfigRecord {
   uint16_t Reserved1 = 0;
   uint8_t InstallState = 0;
   MethodIndex DefaultMethod = 0;
-  uint8_t TimeStampOption = 0;
-  uint8_t RejectBasis = 0;
+  TimeStamp TimeStampOption = TimeStamp::Keep;
+  Reject RejectBasis = Reject::ByDate;
   int32_t MaxAgeDays = 0;
   uint16_t OldestDate = 0;  // day number (day_number.h)
-  uint8_t FailedDisposition = 0;
+  Disposition FailedDisposition = Disposition::Move;
   platform::PString<NameFieldLength> RelocatePath;
   bool SelectiveScan = false;
   bool ExcludeRecompress = false;
@@ -94,20 +95,20 @@ struct ConfigRecord {
   CommandEntry Td0Test;
   platform::PString<255> MakeWildPath;
   bool DisplayToCaller = false;
-  uint8_t FlowControl = 0;
+  Flow FlowControl = Flow::None;
   bool WriteActivityLog = false;
   bool UpdateWildcatDate = false;
-  ActivityWhen ScanWhen = 0;
+  ActivityWhen ScanWhen = ActivityWhen::UploadBatch;
   uint8_t PassedDelaySeconds = 0;
-  ActivityWhen AddWhen = 0;
+  ActivityWhen AddWhen = ActivityWhen::UploadBatch;
   uint8_t FailedDelaySeconds = 0;
-  ActivityWhen DeleteWhen = 0;
-  ActivityWhen WriteDescWhen = 0;
-  ActivityWhen ReadDescWhen = 0;
-  ActivityWhen CompressWhen = 0;
-  ActivityWhen ImageWhen = 0;
-  ActivityWhen CommentWhen = 0;
-  ActivityWhen ReservedWhen = 0;
+  ActivityWhen DeleteWhen = ActivityWhen::UploadBatch;
+  ActivityWhen WriteDescWhen = ActivityWhen::UploadBatch;
+  ActivityWhen ReadDescWhen = ActivityWhen::UploadBatch;
+  ActivityWhen CompressWhen = ActivityWhen::UploadBatch;
+  ActivityWhen ImageWhen = ActivityWhen::UploadBatch;
+  ActivityWhen CommentWhen = ActivityWhen::UploadBatch;
+  ActivityWhen ReservedWhen = ActivityWhen::UploadBatch;
 };
 
 // The record in force for this run: the values stored in the executable from

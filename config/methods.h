@@ -73,10 +73,11 @@ constexpr MethodIndex FindMethod(std::string_view dottedExtension) {
 }
 
 // When an activity runs.
-using ActivityWhen = uint8_t;
-constexpr ActivityWhen WhenUploadBatch = 0;  // run from ScanFile.Bat
-constexpr ActivityWhen WhenEventBatch = 1;   // run from Event.Bat
-constexpr ActivityWhen WhenNever = 2;
+enum class ActivityWhen : uint8_t {
+  UploadBatch = 0,  // run from ScanFile.Bat
+  EventBatch = 1,   // run from Event.Bat
+  Never = 2,
+};
 
 struct ActivityDecision {
   bool Due = false;       // the activity runs in this run
@@ -87,9 +88,9 @@ struct ActivityDecision {
 // any other setting) is never due.
 constexpr ActivityDecision ActivityDue(ActivityWhen setting, uint8_t runMode) {
   switch (runMode) {
-    case 0: return {setting == WhenUploadBatch, setting == WhenEventBatch};
-    case 1: return {setting == WhenEventBatch, false};
-    case 3: return {setting == WhenUploadBatch || setting == WhenEventBatch, false};
+    case 0: return {setting == ActivityWhen::UploadBatch, setting == ActivityWhen::EventBatch};
+    case 1: return {setting == ActivityWhen::EventBatch, false};
+    case 3: return {setting == ActivityWhen::UploadBatch || setting == ActivityWhen::EventBatch, false};
     default: return {false, false};
   }
 }

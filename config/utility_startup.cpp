@@ -1,12 +1,12 @@
 #include "config/utility_startup.h"
 
-#include "state/run_state.h"
 #include "config/companion_names.h"
 #include "config/config_record.h"
 #include "config/config_store.h"
 #include "config/console_message.h"
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
+#include "state/run_state.h"
 #include "state/start_state.h"
 
 namespace config {

@@ -38,15 +38,15 @@ uint16_t SignalStatus(uint8_t type, int signal) { return Status(type, 128 + sign
 
 void ReportNotStarted(std::string_view program, uint16_t code) {
   if (code == InsufficientMemory)
-    status::ShowStatus(0, "Insufficient Memory!");
+    status::ShowStatus(status::Step::Message, "Insufficient Memory!");
   else
-    status::ShowStatus(0, "Cannot run " + std::string(program) + "! Dos Error: " + std::to_string(code));
+    status::ShowStatus(status::Step::Message, "Cannot run " + std::string(program) + "! Dos Error: " + std::to_string(code));
   status::WriteLog("#### " + status::LastStatusText);
 }
 
 void ReportTimeLimit(std::string_view program, int seconds) {
   const std::string text = std::string(program) + " stopped after " + std::to_string(seconds) + " seconds";
-  status::ShowStatus(0, text);
+  status::ShowStatus(status::Step::Message, text);
   status::WriteLog("#### " + text);
 }
 
@@ -92,7 +92,7 @@ void RunProgram(std::string_view program, std::string_view arguments) {
   std::string hostPath;
   if (!FindProgram(program, ProgramFolders(), hostPath)) {
     const std::string text = std::string(program) + " not found!";
-    status::ShowStatus(0, text);
+    status::ShowStatus(status::Step::Message, text);
     status::WriteLog(text);
     programNotFound = 1;
     return;

@@ -8,7 +8,6 @@
 #include "fuzz/fuzz_folder.h"
 #include "state/run_state.h"
 #include "wildcat/node_number.h"
-#include "state/node_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Folder();

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "state/run_state.h"
 #include "config/config_block.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos_fs.h"
 #include "state/node_state.h"
+#include "state/run_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "status/caller_link.h"
 #include "wildcat/door_sys.h"
-#include "state/node_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

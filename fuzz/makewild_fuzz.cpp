@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos_fs.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"
-#include "state/node_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Folder();

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "platform/dos_path_text.h"
 #include "platform/pstring.h"
+#include "state/node_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "status/blank_filled.h"
 #include "status/box_chars.h"
 #include "status/caller_colour.h"
@@ -14,7 +15,6 @@
 #include "status/status_screen.h"
 #include "status/step_labels.h"
 #include "status/version.h"
-#include "state/node_state.h"
 
 namespace status {
 

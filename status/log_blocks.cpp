@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "state/run_state.h"
 #include "config/utility_startup.h"
+#include "state/run_state.h"
 #include "state/start_state.h"
 #include "status/date_texts.h"
 #include "status/log_file.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
+#include "state/run_state.h"
 #include "status/statistics.h"
 
 namespace status {

@@ -100,7 +100,7 @@ void ReadScanReport(std::string_view reportName) {
       WriteLog(previous);
       WriteLog(line);
       AppendLine(ActivityFileName(), line);
-      ShowStatus(2, line);
+      ShowStatus(status::Step::Scan, line);
     }
     previous = line;
   }

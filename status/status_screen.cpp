@@ -1,11 +1,12 @@
 #include "status/status_screen.h"
 
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "config/utility_startup.h"
 #include "platform/dos_path_text.h"
 #include "platform/pstring.h"
 #include "platform/screen.h"
+#include "state/node_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "state/start_state.h"
 #include "status/blank_filled.h"
 #include "status/box_chars.h"
@@ -14,7 +15,6 @@
 #include "status/statistics.h"
 #include "status/step_labels.h"
 #include "status/version.h"
-#include "state/node_state.h"
 
 namespace status {
 
@@ -38,9 +38,10 @@ std::string consoleMessage;
 std::string callerMessage;
 
 // Sets or clears the check mark of a step on both screens.
-void MarkStep(uint8_t step, char mark) {
-  platform::Console().WriteText(step + 1, 3, std::string(1, mark), Blinking);
-  SendToCaller(CallerColour("\x1b[1;37m") + "\x1b[" + std::to_string(step + 1) + ";4H" + "\x1b[D" + mark + "\r");
+void MarkStep(Step step, char mark) {
+  const int row = StepIndex(step) + 1;
+  platform::Console().WriteText(row, 3, std::string(1, mark), Blinking);
+  SendToCaller(CallerColour("\x1b[1;37m") + "\x1b[" + std::to_string(row) + ";4H" + "\x1b[D" + mark + "\r");
 }
 
 std::string Banner() {
@@ -93,8 +94,8 @@ void DrawStatusScreen() {
   con.WriteText(9, SeparatorColumn, std::string(1, BoxTeeUp), Bright);
 
   const bool wildcat = state::HasState(state::WildcatConfigLoaded);
-  for (int step = 1; step <= 7; ++step) {
-    if (step == 7 && !wildcat) break;  // no board, no database step
+  for (int step = 1; step <= StepCount; ++step) {
+    if (step == StepIndex(Step::UpdateWildcat) && !wildcat) break;  // no board, no database step
     con.WriteText(step + 1, 2, StepLabels[step].console, StepLabels[step].consoleAttr);
   }
 
@@ -111,7 +112,7 @@ void DrawStatusScreen() {
   con.Present();
 }
 
-void ShowStatus(uint8_t step, std::string_view text) {
+void ShowStatus(Step step, std::string_view text) {
   const std::string message = platform::Cut(text, 40);
   platform::Screen& con = platform::Console();
 
@@ -131,9 +132,9 @@ void ShowStatus(uint8_t step, std::string_view text) {
   con.WriteText(6, 71, state::TargetExtension, Bright);
 
   const std::string beforeSends = LastStatusText;
-  if (PreviousStep > 0) MarkStep(PreviousStep, ' ');
+  if (PreviousStep != Step::Message) MarkStep(PreviousStep, ' ');
   PreviousStep = step;
-  if (step > 0) MarkStep(step, CheckMark);
+  if (step != Step::Message) MarkStep(step, CheckMark);
   // A send that failed put its error text here: what the caller's screen
   // shows is unknown now, so the message goes to it again.
   if (LastStatusText != beforeSends) callerMessage.clear();

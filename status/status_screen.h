@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "status/status_step.h"
+
 namespace status {
 
 // The last message shown (string[40]). ShowStatus sets it; a step sets it
@@ -13,7 +15,7 @@ namespace status {
 extern const std::string& LastStatusText;
 void SetLastStatusText(std::string_view text);
 
-inline uint8_t PreviousStep = 0;  // the step whose check mark is shown
+inline Step PreviousStep = Step::Message;  // the step whose check mark is shown
 
 // Clears the console and draws a frame whose inside spans rows 2..innerRows+1,
 // with the banner line below it.
@@ -25,10 +27,10 @@ void DrawStatusScreen();
 // The caller's copy of the window was sent afresh: its message line is blank.
 void CallerWindowRedrawn();
 
-// The progress report: step 0..7 (0 a plain message that clears the check
-// mark), text cut to 40 characters. Refreshes the console values, moves the
+// The progress report: a step (Step::Message, a plain message, clears the
+// check mark), text cut to 40 characters. Refreshes the console values, moves the
 // check mark and rewrites the message line on each screen where it shows
 // another text.
-void ShowStatus(uint8_t step, std::string_view text);
+void ShowStatus(Step step, std::string_view text);
 
 }  // namespace status

@@ -2,10 +2,10 @@
 
 #include "isam/engine.h"
 #include "isam/isam_status.h"
+#include "state/node_state.h"
 #include "status/log_file.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/node_number.h"
-#include "state/node_state.h"
 
 namespace wildcat {
 

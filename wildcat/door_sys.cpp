@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "state/run_state.h"
 #include "platform/dos_fs.h"
+#include "state/run_state.h"
 #include "status/caller_link.h"
 #include "wildcat/board_files.h"
 #include "wildcat/node_number.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "config/day_number.h"
 #include "isam/isam.h"
@@ -11,6 +10,8 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
 #include "platform/pstring.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "status/log_file.h"
 #include "status/status_screen.h"
 #include "wildcat/database_node.h"
@@ -22,7 +23,6 @@
 #include "wildcat/keywords.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/node_number.h"
-#include "state/node_state.h"
 
 namespace wildcat {
 

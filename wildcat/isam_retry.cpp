@@ -6,7 +6,6 @@
 
 #include "isam/isam_status.h"
 #include "platform/exit_path.h"
-#include "state/node_state.h"
 
 namespace wildcat {
 

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "wildcat/board_files.h"
 #include "wildcat/makewild_record.h"
 #include "wildcat/search_path.h"
-#include "state/node_state.h"
 
 namespace wildcat {
 

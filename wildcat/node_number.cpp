@@ -5,9 +5,9 @@
 
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
+#include "state/node_state.h"
 #include "wildcat/board_files.h"
 #include "wildcat/makewild_record.h"
-#include "state/node_state.h"
 
 namespace wildcat {
 

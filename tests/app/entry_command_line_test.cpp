@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "state/run_state.h"
 #include "app/virus_scan.h"
 #include "config/config_record.h"
 #include "config/methods.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
-#include "status/status_screen.h"
 #include "state/node_state.h"
+#include "state/run_state.h"
+#include "status/status_screen.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ class CommandLineTest : public ::testing::Test {
     Config.DelListFileName = "T:\\OLD.DEL";
     Config.CommentFileName = "T:\\OLD.CMT";
     Config.RelocatePath = "T:\\OLD";
-    Config.FailedDisposition = 3;
+    Config.FailedDisposition = config::Disposition::None;
     Config.WorkDrive = 'T';
-    Config.TimeStampOption = 0;
-    Config.ImageWhen = config::WhenNever;
-    Config.WriteDescWhen = config::WhenNever;
-    Config.ReadDescWhen = config::WhenNever;
+    Config.TimeStampOption = config::TimeStamp::Keep;
+    Config.ImageWhen = config::ActivityWhen::Never;
+    Config.WriteDescWhen = config::ActivityWhen::Never;
+    Config.ReadDescWhen = config::ActivityWhen::Never;
   }
   void TearDown() override {
     Config = saved_;
@@ -88,9 +88,9 @@ struct SwitchCase {
 
 TEST_F(CommandLineTest, EverySwitchOfTheTable) {
   const std::vector<SwitchCase> cases = {
-      {{"-A30"}, [] { return Config.MaxAgeDays == 30 && Config.RejectBasis == 1; }, ""},
-      {{"-AX"}, [] { return Config.MaxAgeDays == 0 && Config.RejectBasis == 2; }, ""},
-      {{"-A"}, [] { return Config.RejectBasis == 2; }, ""},
+      {{"-A30"}, [] { return Config.MaxAgeDays == 30 && Config.RejectBasis == config::Reject::ByAge; }, ""},
+      {{"-AX"}, [] { return Config.MaxAgeDays == 0 && Config.RejectBasis == config::Reject::None; }, ""},
+      {{"-A"}, [] { return Config.RejectBasis == config::Reject::None; }, ""},
       {{"-B-"}, [] { return Config.DisplayToCaller; }, ""},
       {{"-B"}, [] { return !Config.DisplayToCaller; }, ""},
       {{"-CZOO"}, [] { return Config.DefaultMethod == config::MethodZoo; }, ""},
@@ -108,7 +108,7 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
        [] { return state::FileListName == "T:\\VELTRANE.LST" && !Config.VirusScanEnabled; },
        "NOLIST.TXT does not exists!"},
       {{"-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == WhenOf(state::RunModeValue::Interactive); }, ""},
-      {{"-F", "-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == config::WhenEventBatch; }, ""},
+      {{"-F", "-GL"}, [] { return Config.GifLiteSelect && Config.ImageWhen == config::ActivityWhen::EventBatch; }, ""},
       {{"-GL", "-F"}, [] { return Config.ImageWhen == WhenOf(state::RunModeValue::Interactive) && state::RunMode == state::RunModeValue::Event; }, ""},
       {{"-GT"}, [] { return Config.GifTestSelect && !Config.GifLiteSelect; }, ""},
       {{"-G2"}, [] { return Config.GifToJpgSelect && !Config.GifLiteSelect; }, ""},
@@ -116,9 +116,9 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
       {{"-G"}, [] { return Config.GifLiteSelect; }, ""},
       {{"-Jdel.lst"}, [] { return Config.DelListFileName == "DEL.LST"; }, ""},
       {{"-JNONE.LST"}, [] { return Config.DelListFileName == "T:\\OLD.DEL"; }, "NONE.LST does not exists!"},
-      {{"-KH"}, [] { return Config.FlowControl == 1; }, ""},
-      {{"-KS"}, [] { return Config.FlowControl == 2; }, ""},
-      {{"-KX"}, [] { return Config.FlowControl == 0; }, ""},
+      {{"-KH"}, [] { return Config.FlowControl == config::Flow::Hardware; }, ""},
+      {{"-KS"}, [] { return Config.FlowControl == config::Flow::Software; }, ""},
+      {{"-KX"}, [] { return Config.FlowControl == config::Flow::None; }, ""},
       {{"-LT:\\LOGS\\RUN.LOG"}, [] { return Config.LogFileName == "T:\\LOGS\\RUN.LOG"; }, ""},
       {{"-LRUN.LOG"}, [] { return Config.LogFileName == "RUN.LOG"; }, ""},
       {{"-LT:\\NOWHERE\\RUN.LOG"},
@@ -131,26 +131,26 @@ TEST_F(CommandLineTest, EverySwitchOfTheTable) {
       {{"-N7"}, [] { return state::NodeOverride == 7; }, ""},
       {{"-N7", "-NX"}, [] { return state::NodeOverride == 0; }, ""},
       {{"-Q"}, [] { return app::AlarmBells.empty(); }, ""},
-      {{"-RT:\\FAILED"}, [] { return Config.FailedDisposition == 0 && Config.RelocatePath == "T:\\FAILED"; }, ""},
+      {{"-RT:\\FAILED"}, [] { return Config.FailedDisposition == config::Disposition::Move && Config.RelocatePath == "T:\\FAILED"; }, ""},
       {{"-RT:\\MISSING"},
-       [] { return Config.FailedDisposition == 3 && Config.RelocatePath == "T:\\OLD"; },
+       [] { return Config.FailedDisposition == config::Disposition::None && Config.RelocatePath == "T:\\OLD"; },
        "T:\\MISSING directory does not exist!"},
-      {{"-R"}, [] { return Config.FailedDisposition == 3; }, ""},
+      {{"-R"}, [] { return Config.FailedDisposition == config::Disposition::None; }, ""},
       {{"-S"}, [] { return state::HasOption(state::SubDirectories); }, ""},
-      {{"-TC"}, [] { return Config.TimeStampOption == 3 && !Config.UpdateWildcatDate; }, ""},
-      {{"-TOW"}, [] { return Config.TimeStampOption == 1 && Config.UpdateWildcatDate; }, ""},
-      {{"-TY"}, [] { return Config.TimeStampOption == 2; }, ""},
-      {{"-TC", "-TK"}, [] { return Config.TimeStampOption == 0; }, ""},
-      {{"-TXW"}, [] { return Config.TimeStampOption == 0 && Config.UpdateWildcatDate; }, ""},
+      {{"-TC"}, [] { return Config.TimeStampOption == config::TimeStamp::Current && !Config.UpdateWildcatDate; }, ""},
+      {{"-TOW"}, [] { return Config.TimeStampOption == config::TimeStamp::Oldest && Config.UpdateWildcatDate; }, ""},
+      {{"-TY"}, [] { return Config.TimeStampOption == config::TimeStamp::Youngest; }, ""},
+      {{"-TC", "-TK"}, [] { return Config.TimeStampOption == config::TimeStamp::Keep; }, ""},
+      {{"-TXW"}, [] { return Config.TimeStampOption == config::TimeStamp::Keep && Config.UpdateWildcatDate; }, ""},
       {{"-VON"}, [] { return Config.VirusScanEnabled; }, ""},
       {{"-VON", "-VOFF"}, [] { return !Config.VirusScanEnabled; }, ""},
       {{"-VON", "-VMAYBE"}, [] { return Config.VirusScanEnabled; }, ""},
       {{"-WW"}, [] { return Config.WorkDrive == 'W'; }, ""},
       {{"-WQ"}, [] { return Config.WorkDrive == 'T'; }, ""},
       {{"-Y"}, [] { return Config.WriteDescWhen == WhenOf(state::RunModeValue::Interactive) && Config.ReadDescWhen == WhenOf(state::RunModeValue::Interactive); }, ""},
-      {{"-F", "-YW"}, [] { return Config.WriteDescWhen == 1 && Config.ReadDescWhen == config::WhenNever; }, ""},
-      {{"-F", "-YR"}, [] { return Config.ReadDescWhen == 1 && Config.WriteDescWhen == config::WhenNever; }, ""},
-      {{"-YQ"}, [] { return Config.WriteDescWhen == config::WhenNever && Config.ReadDescWhen == config::WhenNever; }, ""},
+      {{"-F", "-YW"}, [] { return Config.WriteDescWhen == config::ActivityWhen::EventBatch && Config.ReadDescWhen == config::ActivityWhen::Never; }, ""},
+      {{"-F", "-YR"}, [] { return Config.ReadDescWhen == config::ActivityWhen::EventBatch && Config.WriteDescWhen == config::ActivityWhen::Never; }, ""},
+      {{"-YQ"}, [] { return Config.WriteDescWhen == config::ActivityWhen::Never && Config.ReadDescWhen == config::ActivityWhen::Never; }, ""},
       {{"-Z"}, [] { return Config.CommentFileName.Empty(); }, ""},
       {{"-Zcomment.txt"}, [] { return Config.CommentFileName == "COMMENT.TXT"; }, ""},
       {{"-ZGONE.TXT"}, [] { return Config.CommentFileName.Empty(); }, "GONE.TXT file does not exist!"},
@@ -218,7 +218,7 @@ TEST_F(CommandLineTest, LongNamesAreHeldWholeOrRefusedNeverCut) {
     std::function<bool()> holds;
   };
   const Case cases[] = {
-      {"-R" + deep, [] { return Config.RelocatePath == "T:\\OLD" && Config.FailedDisposition == 3; }},
+      {"-R" + deep, [] { return Config.RelocatePath == "T:\\OLD" && Config.FailedDisposition == config::Disposition::None; }},
       {"-J" + deep + "\\DEL.LST", [] { return Config.DelListFileName == "T:\\OLD.DEL"; }},
       {"-Z" + deep + "\\COMMENT.TXT", [] { return Config.CommentFileName.Empty(); }},
       {"-L" + deep + "\\RUN.LOG", [] { return Config.LogFileName == "T:\\VELTRANE.LOG"; }},

@@ -76,9 +76,9 @@ class ManyNodesTest : public EntryTest {
 };
 
 TEST_F(ManyNodesTest, EveryRunIsOneWholeBlockAndEveryListLineArrives) {
-  config_.RejectBasis = 1;  // by age: every file here is too old and fails
+  config_.RejectBasis = config::Reject::ByAge;  // by age: every file here is too old and fails
   config_.MaxAgeDays = 30;
-  config_.FailedDisposition = 2;  // renamed, and listed in the bad-list
+  config_.FailedDisposition = config::Disposition::Rename;  // renamed, and listed in the bad-list
   StoreConfig();
   MakeBoard();
   for (int node = 1; node <= Nodes; ++node) {

@@ -88,7 +88,7 @@ TEST_F(FileHelpersTest, StampAndSize) {
   EXPECT_EQ(size, 5);
 
   // The option Current gives now, at the top level only.
-  config::Config.TimeStampOption = 3;
+  config::Config.TimeStampOption = config::TimeStamp::Current;
   ASSERT_TRUE(app::GetFileStamp("T:\\UP\\FOO.ZIP", stamp, size));
   EXPECT_EQ(stamp, platform::PackStamp(1993, 3, 1, 10, 0, 0));
   state::SetNestingLevel(1);
@@ -126,7 +126,7 @@ TEST_F(FileHelpersTest, ListLookUpIgnoresCaseAndLineEnds) {
 
 struct DispositionCase {
   const char* label;
-  uint8_t disposition;
+  config::Disposition disposition;
   const char* relocate;
   const char* resultPath;  // "" = erased
   const char* badEntry;    // nullptr = none
@@ -166,12 +166,12 @@ TEST_P(DispositionTest, DisposesListsAndLogs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dispositions, DispositionTest,
-    ::testing::Values(DispositionCase{"Rename", 2, "", "T:\\UP\\FOO.BAD", "T:\\UP\\FOO.BAD", "FOO.ZIP ReNamed to FOO.BAD"},
-                      DispositionCase{"Move", 0, "T:\\BAD", "T:\\BAD\\FOO.ZIP", "T:\\BAD\\FOO.ZIP", "FOO.ZIP Moved to T:\\BAD"},
-                      DispositionCase{"MoveBackslash", 0, "T:\\BAD\\", "T:\\BAD\\FOO.ZIP", "T:\\BAD\\FOO.ZIP",
+    ::testing::Values(DispositionCase{"Rename", config::Disposition::Rename, "", "T:\\UP\\FOO.BAD", "T:\\UP\\FOO.BAD", "FOO.ZIP ReNamed to FOO.BAD"},
+                      DispositionCase{"Move", config::Disposition::Move, "T:\\BAD", "T:\\BAD\\FOO.ZIP", "T:\\BAD\\FOO.ZIP", "FOO.ZIP Moved to T:\\BAD"},
+                      DispositionCase{"MoveBackslash", config::Disposition::Move, "T:\\BAD\\", "T:\\BAD\\FOO.ZIP", "T:\\BAD\\FOO.ZIP",
                                       "FOO.ZIP Moved to T:\\BAD\\"},
-                      DispositionCase{"Delete", 1, "", "", "T:\\UP\\FOO.ZIP", "File Erased: T:\\UP\\FOO.ZIP"},
-                      DispositionCase{"None", 3, "", "T:\\UP\\FOO.ZIP", nullptr, nullptr}),
+                      DispositionCase{"Delete", config::Disposition::Delete, "", "", "T:\\UP\\FOO.ZIP", "File Erased: T:\\UP\\FOO.ZIP"},
+                      DispositionCase{"None", config::Disposition::None, "", "T:\\UP\\FOO.ZIP", nullptr, nullptr}),
     [](const auto& param) { return std::string(param.param.label); });
 
 // When the action cannot be done the file stays, and the bad-list, the log
@@ -180,13 +180,13 @@ TEST_F(FileHelpersTest, DispositionThatCannotBeDoneKeepsTheFile) {
   Write(Host("T:\\UP\\FOO.ZIP"), "zip");
   Write(Host("T:\\UP\\FOO.BAD"), "older");
   std::string result;
-  config::Config.FailedDisposition = config::DispositionRename;
+  config::Config.FailedDisposition = config::Disposition::Rename;
   app::DisposeFailedFile("T:\\UP\\FOO.ZIP", result);
   EXPECT_EQ(result, "T:\\UP\\FOO.ZIP");
   EXPECT_EQ(Read(Host("T:\\UP\\FOO.ZIP")), "zip");
   EXPECT_EQ(Read(Host("T:\\UP\\FOO.BAD")), "older");
 
-  config::Config.FailedDisposition = config::DispositionMove;
+  config::Config.FailedDisposition = config::Disposition::Move;
   config::Config.RelocatePath = "T:\\NOWHERE";
   app::DisposeFailedFile("T:\\UP\\FOO.ZIP", result);
   EXPECT_EQ(result, "T:\\UP\\FOO.ZIP");

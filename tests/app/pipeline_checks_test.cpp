@@ -55,7 +55,7 @@ TEST_F(PipelineChecksTest, ArchiveWhoseTargetNameIsOnTheBoardIsRejected) {
   MakeBoard({wildcat::demo::MakeFileRecord("DEMO.ZIP", 1, 1000, 1992, 12, 1, 0, "Already here")});
   Source("README.TXT", "hello\r\n");
   Arj(Host(Upload("DEMO.ARJ")), {"README.TXT"});
-  config::Config.FailedDisposition = 2;
+  config::Config.FailedDisposition = config::Disposition::Rename;
 
   app::ProcessFile(Upload("DEMO.ARJ"));
 
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PipelinePlainTest,
 
 struct AgeCase {
   const char* label;
-  uint8_t basis;
+  config::Reject basis;
   int32_t maxAgeDays;
   uint16_t oldestDate;
   int year, month, day;
@@ -135,7 +135,7 @@ TEST_P(PipelineAgeTest, AgeAndDateTests) {
   config::Config.RejectBasis = c.basis;
   config::Config.MaxAgeDays = c.maxAgeDays;
   config::Config.OldestDate = c.oldestDate;
-  config::Config.FailedDisposition = 0;  // moved to T:\BAD
+  config::Config.FailedDisposition = config::Disposition::Move;  // moved to T:\BAD
   config::Config.SelectiveScan = true;
   fs::create_directories(Host("T:\\BAD"));
 
@@ -161,13 +161,13 @@ TEST_P(PipelineAgeTest, AgeAndDateTests) {
 // Now is 1 March 1993, 10:00.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PipelineAgeTest,
-    ::testing::Values(AgeCase{"ExactlyMaxAge", 1, 30, 0, 1993, 1, 30, nullptr},
-                      AgeCase{"OneDayOlder", 1, 30, 0, 1993, 1, 29, "FAILED: Older than 30 days!"},
-                      AgeCase{"OnOldestDate", 0, 0, config::DayNumber(1993, 1, 1), 1993, 1, 1, nullptr},
-                      AgeCase{"BeforeOldestDate", 0, 0, config::DayNumber(1993, 1, 1), 1992, 12, 31, "FAILED: Older than 01/01/93!"},
-                      AgeCase{"NoTest", 2, 0, config::NoDate, 1980, 1, 1, nullptr},
+    ::testing::Values(AgeCase{"ExactlyMaxAge", config::Reject::ByAge, 30, 0, 1993, 1, 30, nullptr},
+                      AgeCase{"OneDayOlder", config::Reject::ByAge, 30, 0, 1993, 1, 29, "FAILED: Older than 30 days!"},
+                      AgeCase{"OnOldestDate", config::Reject::ByDate, 0, config::DayNumber(1993, 1, 1), 1993, 1, 1, nullptr},
+                      AgeCase{"BeforeOldestDate", config::Reject::ByDate, 0, config::DayNumber(1993, 1, 1), 1992, 12, 31, "FAILED: Older than 01/01/93!"},
+                      AgeCase{"NoTest", config::Reject::None, 0, config::NoDate, 1980, 1, 1, nullptr},
                       // no date set: every real date lies before it
-                      AgeCase{"NoDateSet", 0, 0, config::NoDate, 1993, 3, 1, "FAILED: Older than 06/06/79!"}),
+                      AgeCase{"NoDateSet", config::Reject::ByDate, 0, config::NoDate, 1993, 3, 1, "FAILED: Older than 06/06/79!"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(PipelineChecksTest, UploadRunWritesTheActivityLineAndQueuesDeferredWork) {
@@ -175,7 +175,7 @@ TEST_F(PipelineChecksTest, UploadRunWritesTheActivityLineAndQueuesDeferredWork) 
   Write(Host(Upload("README.TXT")), "read me");
   state::SetRunMode(state::RunModeValue::Upload);
   config::Config.WriteActivityLog = true;
-  config::Config.ScanWhen = config::WhenEventBatch;  // the scan is left to the event run
+  config::Config.ScanWhen = config::ActivityWhen::EventBatch;  // the scan is left to the event run
 
   app::ProcessFile(Upload("README.TXT"));
 

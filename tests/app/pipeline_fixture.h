@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/upload_budget.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "isam/engine.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "state/node_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
 #include "wildcat/demo/board_fixture.h"
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
-#include "state/node_state.h"
 
 namespace pipeline_test {
 
@@ -160,9 +160,9 @@ class PipelineTest : public ::testing::Test {
     c.DidListFileName = "T:\\VELTRANE.DID";
     c.RelocatePath = "T:\\BAD";
     c.DefaultMethod = config::MethodZip;
-    c.TimeStampOption = 0;
-    c.RejectBasis = 2;  // no age or date test
-    c.FailedDisposition = 3;
+    c.TimeStampOption = config::TimeStamp::Keep;
+    c.RejectBasis = config::Reject::None;  // no age or date test
+    c.FailedDisposition = config::Disposition::None;
     c.SelectiveScan = false;
     c.ExcludeRecompress = false;
     c.CompressNonCompressed = false;

@@ -15,7 +15,7 @@ class PipelineHostileTest : public PipelineTest {
   void SetUp() override {
     PipelineTest::SetUp();
     MakeUploads();
-    config::Config.FailedDisposition = 2;  // renamed to .BAD
+    config::Config.FailedDisposition = config::Disposition::Rename;  // renamed to .BAD
     // A HOME of the test's own, with a file that must survive.
     if (const char* home = std::getenv("HOME")) savedHome_ = home;
     Write(host_ / "home" / "KEEP.TXT", "keep");

@@ -36,7 +36,7 @@ TEST_F(PipelineMembersTest, FileIdDizBecomesTheBoardsDescriptionCutTo60) {
 
 TEST_F(PipelineMembersTest, RepackedArchiveGetsDescSdiAndTheAddedFiles) {
   MakeBoard();
-  config::Config.WriteDescWhen = config::WhenUploadBatch;
+  config::Config.WriteDescWhen = config::ActivityWhen::UploadBatch;
   Write(Host("T:\\ADS\\BOARD.TXT"), "Visit the demo board!\r\n");
   Write(Host("T:\\VELTRANE.ADD"), "T:\\ADS\\BOARD.TXT\r\n");
   Source("GAME.EXE", std::string(3000, 'G'));
@@ -58,7 +58,7 @@ TEST_F(PipelineMembersTest, JpgBecomesGif) {
   MakeBoard();
   ASSERT_EQ(Shell(host_ / "src", "convert -size 64x48 gradient:red-blue SUNSET.JPG"), 0);
   fs::copy_file(host_ / "src" / "SUNSET.JPG", Host(Upload("SUNSET.JPG")));
-  config::Config.ImageWhen = config::WhenUploadBatch;
+  config::Config.ImageWhen = config::ActivityWhen::UploadBatch;
   config::Config.JpgToGifSelect = true;
   config::Config.GifLiteSelect = true;
   config::Config.SelectiveScan = true;

@@ -29,7 +29,7 @@ class PipelineNamesTest : public PipelineTest {
 // no control character at all.
 TEST_F(PipelineNamesTest, ControlCharactersOfADescriptionReachNeitherTheBoardNorTheLog) {
   MakeBoard();
-  config::Config.ReadDescWhen = config::WhenUploadBatch;
+  config::Config.ReadDescWhen = config::ActivityWhen::UploadBatch;
   Source("README.TXT", "Read me first.\r\n");
   Source("FILE_ID.DIZ", std::string("\x1b[2J\x1b[5mFREE\x07 game") + '\0' + " for \x84\x94 callers\rsecond\r\nline two\r\n");
   Arj(Host(Upload("DEMO.ARJ")), {"README.TXT", "FILE_ID.DIZ"});

@@ -149,7 +149,7 @@ TEST_F(PipelineRepackTest, ExcludeRecompressEditsTheZipInPlace) {
 
 struct StampCase {
   const char* label;
-  uint8_t option;
+  config::TimeStamp option;
   int year, month, day, hour, minute;
   friend std::ostream& operator<<(std::ostream& os, const StampCase& c) { return os << c.label; }
 };
@@ -169,18 +169,18 @@ TEST_P(PipelineStampTest, RepackedArchiveCarriesTheChosenStamp) {
 
 // 0 keeps the upload's own, 1 the oldest member, 2 the youngest, 3 now.
 INSTANTIATE_TEST_SUITE_P(Options, PipelineStampTest,
-                         ::testing::Values(StampCase{"Own", 0, 1993, 1, 20, 8, 0},
-                                           StampCase{"Oldest", 1, 1992, 10, 1, 9, 0},
-                                           StampCase{"Youngest", 2, 1992, 11, 15, 14, 30},
-                                           StampCase{"Current", 3, 1993, 3, 1, 10, 0}),
+                         ::testing::Values(StampCase{"Own", config::TimeStamp::Keep, 1993, 1, 20, 8, 0},
+                                           StampCase{"Oldest", config::TimeStamp::Oldest, 1992, 10, 1, 9, 0},
+                                           StampCase{"Youngest", config::TimeStamp::Youngest, 1992, 11, 15, 14, 30},
+                                           StampCase{"Current", config::TimeStamp::Current, 1993, 3, 1, 10, 0}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(PipelineRepackTest, ArchiveThatCannotBeUnpackedKeepsItsStampAndFails) {
   MakeUploads();
   Write(Host(Upload("BROKEN.ZIP")), "PK\x03\x04 this is no archive");
   Touch(Host(Upload("BROKEN.ZIP")), LocalUnix(1992, 5, 5, 5, 5, 4));
-  config::Config.TimeStampOption = 1;
-  config::Config.FailedDisposition = 2;
+  config::Config.TimeStampOption = config::TimeStamp::Oldest;
+  config::Config.FailedDisposition = config::Disposition::Rename;
 
   app::ProcessFile(Upload("BROKEN.ZIP"));
 

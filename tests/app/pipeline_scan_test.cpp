@@ -36,7 +36,7 @@ TEST_F(PipelineScanTest, CleanUploadPasses) {
 TEST_F(PipelineScanTest, SignatureInsideAZipInsideAZipFailsTheUpload) {
   MakeBoard();
   InfectedUpload();
-  config::Config.FailedDisposition = 2;
+  config::Config.FailedDisposition = config::Disposition::Rename;
   state::SetRunMode(state::RunModeValue::Upload);
 
   app::ProcessFile(Upload("OUTER.ZIP"));
@@ -79,7 +79,7 @@ TEST_F(PipelineScanTest, InfectedArchiveIsDisposedOfUnderItsNewName) {
   MakeBoard();
   Source("EICAR.COM", TestVirusText());
   Arj(Host(Upload("DEMO.ARJ")), {"EICAR.COM"});
-  config::Config.FailedDisposition = 0;  // moved to T:\BAD
+  config::Config.FailedDisposition = config::Disposition::Move;  // moved to T:\BAD
   fs::create_directories(Host("T:\\BAD"));
 
   app::ProcessFile(Upload("DEMO.ARJ"));

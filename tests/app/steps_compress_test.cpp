@@ -72,7 +72,7 @@ TEST_F(Compress, WorkDirectoryBecomesAnArchiveOfTheDefaultFormat) {
 
 TEST_F(Compress, ArjGetsTheCommentWhilePacking) {
   Write(Host("T:\\VELTRANE.CMT"), "Checked on our board\r\n");
-  config::Config.CommentWhen = config::WhenNever;  // not needed for ARJ
+  config::Config.CommentWhen = config::ActivityWhen::Never;  // not needed for ARJ
   const Outcome o = Pack("T:\\UP\\FOO.ZIP", config::MethodArj, workDir_ + "\\*.*");
   ASSERT_TRUE(o.ok) << LogText();
   const auto listing = Lines("arj l '" + Host("T:\\UP\\FOO.ARJ").string() + "'");
@@ -149,7 +149,7 @@ TEST_F(Compress, CommentOnlyAtTopLevelWhenDueAndWithACommentFile) {
   state::SetNestingLevel(1);
   app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);
   state::SetNestingLevel(0);
-  config::Config.CommentWhen = config::WhenNever;
+  config::Config.CommentWhen = config::ActivityWhen::Never;
   app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);
   EXPECT_EQ(comment(), before);
 }

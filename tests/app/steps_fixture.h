@@ -18,19 +18,19 @@
 #include <utility>
 #include <vector>
 
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "app/upload_budget.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "exec/run_program.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "state/node_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "state/start_state.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
-#include "state/node_state.h"
 
 namespace steps_test {
 
@@ -119,7 +119,7 @@ class StepsTest : public ::testing::Test {
     config::ConfigRecord& c = config::Config;
     c.WorkDrive = 'W';
     c.DefaultMethod = config::MethodZip;
-    c.TimeStampOption = 0;
+    c.TimeStampOption = config::TimeStamp::Keep;
     c.SelectiveScan = false;
     c.LogFileName = "T:\\VELTRANE.LOG";
     c.AddListFileName = "T:\\VELTRANE.ADD";

@@ -17,7 +17,7 @@ class Images : public StepsTest {
   void SetUp() override {
     StepsTest::SetUp();
     config::ConfigRecord& c = config::Config;
-    c.ImageWhen = config::WhenUploadBatch;
+    c.ImageWhen = config::ActivityWhen::UploadBatch;
     c.JpgToGifSelect = c.GifTestSelect = c.GifLiteSelect = c.GifToJpgSelect = false;
     c.SelectiveScan = true;
   }
@@ -115,7 +115,7 @@ TEST_F(Images, ToolVerdicts) {
 
 TEST_F(Images, NothingHappensWhenImagesAreNotDue) {
   config::Config.JpgToGifSelect = true;
-  config::Config.ImageWhen = config::WhenNever;
+  config::Config.ImageWhen = config::ActivityWhen::Never;
   Picture("T:\\UP\\FOO.JPG");
   const Outcome o = Process("T:\\UP\\FOO.JPG");
   EXPECT_FALSE(o.failed);

@@ -72,7 +72,7 @@ TEST_F(Lists, DeleteListInsideTheArchiveLeavesTheWorkDirectory) {
   state::SetNestingLevel(1);
   app::ApplyDeleteList(workDir_, "T:\\VELTRANE.DEL", true, "T:\\UP\\FOO.ZIP");
   state::SetNestingLevel(0);
-  config::Config.DeleteWhen = config::WhenNever;
+  config::Config.DeleteWhen = config::ActivityWhen::Never;
   app::ApplyDeleteList(workDir_, "T:\\VELTRANE.DEL", true, "T:\\UP\\FOO.ZIP");
   EXPECT_TRUE(Has(ZipMembers(Host("T:\\UP\\FOO.ZIP")), "README.TXT"));
 }
@@ -124,13 +124,13 @@ TEST_F(Lists, DescriptionComesFromFileIdDizFirst) {
   description = "kept";
   app::ReadDescription(workDir_, description);
   state::SetNestingLevel(0);
-  config::Config.ReadDescWhen = config::WhenNever;
+  config::Config.ReadDescWhen = config::ActivityWhen::Never;
   app::ReadDescription(workDir_, description);
   EXPECT_EQ(description, "kept");
 }
 
 TEST_F(Lists, BoardDescriptionBecomesDescSdi) {
-  config::Config.WriteDescWhen = config::WhenUploadBatch;
+  config::Config.WriteDescWhen = config::ActivityWhen::UploadBatch;
   Write(Work() / "README.TXT", "x");
   app::AddFilesAndDescription(workDir_, false, "T:\\UP\\FOO.ZIP", "Board's own description");
   EXPECT_EQ(Read(Work() / "DESC.SDI"), "Board's own description\r\n");

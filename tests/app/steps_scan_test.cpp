@@ -143,9 +143,9 @@ TEST_F(Scan, ScanNotDueOrDisabledDoesNothing) {
     bool enabled;
     config::ActivityWhen when;
     state::RunModeValue mode;
-  } cases[] = {{false, config::WhenUploadBatch, state::RunModeValue::Upload},
-               {true, config::WhenNever, state::RunModeValue::Interactive},
-               {true, config::WhenEventBatch, state::RunModeValue::Upload}};
+  } cases[] = {{false, config::ActivityWhen::UploadBatch, state::RunModeValue::Upload},
+               {true, config::ActivityWhen::Never, state::RunModeValue::Interactive},
+               {true, config::ActivityWhen::EventBatch, state::RunModeValue::Upload}};
   for (const Case& c : cases) {
     config::Config.VirusScanEnabled = c.enabled;
     config::Config.ScanWhen = c.when;

@@ -61,9 +61,12 @@ TEST_F(WorkDirectory, ClearRemovesTheWholeTreeAndCollectsStamps) {
   };
 
   struct Case {
-    uint8_t option;
+    config::TimeStamp option;
     uint32_t start, expected;
-  } cases[] = {{1, 2147483646u, oldest}, {2, 0, youngest}, {0, 77, 77}, {3, 77, 77}};
+  } cases[] = {{config::TimeStamp::Oldest, 2147483646u, oldest},
+               {config::TimeStamp::Youngest, 0, youngest},
+               {config::TimeStamp::Keep, 77, 77},
+               {config::TimeStamp::Current, 77, 77}};
   for (const Case& c : cases) {
     const std::string dir = app::MakeWorkDirectory();
     ASSERT_FALSE(dir.empty());

@@ -172,8 +172,8 @@ TEST(ConfigBlock, ConfigHoldsTheStoredValuesFromStart) {
   EXPECT_TRUE(c.VirusScanEnabled);
   EXPECT_EQ(c.ZipComment.Switches.Text(), "");
   EXPECT_EQ(c.FailedDelaySeconds, 6);
-  EXPECT_EQ(c.WriteDescWhen, config::WhenNever);
-  EXPECT_EQ(c.ReservedWhen, 0);
+  EXPECT_EQ(c.WriteDescWhen, config::ActivityWhen::Never);
+  EXPECT_EQ(c.ReservedWhen, config::ActivityWhen::UploadBatch);
 }
 
 // Every string gets a short text with garbage behind it, numbers get values

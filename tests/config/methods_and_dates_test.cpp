@@ -36,7 +36,7 @@ TEST(MethodSets, ClassifyTheTable) {
 
 TEST(ActivityDue, FollowsTheRunMode) {
   struct Case {
-    ActivityWhen setting;
+    uint8_t setting;  // the stored byte: 3 is no code of the setup's
     uint8_t runMode;
     bool due, deferred;
   } cases[] = {
@@ -46,20 +46,20 @@ TEST(ActivityDue, FollowsTheRunMode) {
       {1, 2, false, false}, {0, 255, false, false},
   };
   for (const Case& c : cases) {
-    ActivityDecision d = ActivityDue(c.setting, c.runMode);
+    ActivityDecision d = ActivityDue(ActivityWhen{c.setting}, c.runMode);
     EXPECT_EQ(d.Due, c.due) << int(c.setting) << " in mode " << int(c.runMode);
     EXPECT_EQ(d.Deferred, c.deferred) << int(c.setting) << " in mode " << int(c.runMode);
   }
 }
 
 TEST(ChoiceTexts, AreTheSetupScreensTexts) {
-  EXPECT_EQ(ChoiceText(TimeStampOptionTexts, StampYoungest), "Youngest");
-  EXPECT_EQ(ChoiceText(TimeStampOptionTexts, StampKeep), "  Keep  ");
-  EXPECT_EQ(ChoiceText(RejectBasisTexts, RejectByAge), "Age ");
-  EXPECT_EQ(ChoiceText(FailedDispositionTexts, DispositionNone), " None ");
-  EXPECT_EQ(ChoiceText(FlowControlTexts, FlowHardware), "Hardware");
-  EXPECT_EQ(ChoiceText(ActivityWhenTexts, WhenEventBatch), " Event.Bat  ");
-  EXPECT_EQ(ChoiceText(ActivityWhenTexts, 3), "");  // out of range: nothing shown
+  EXPECT_EQ(ChoiceText(TimeStampOptionTexts, TimeStamp::Youngest), "Youngest");
+  EXPECT_EQ(ChoiceText(TimeStampOptionTexts, TimeStamp::Keep), "  Keep  ");
+  EXPECT_EQ(ChoiceText(RejectBasisTexts, Reject::ByAge), "Age ");
+  EXPECT_EQ(ChoiceText(FailedDispositionTexts, Disposition::None), " None ");
+  EXPECT_EQ(ChoiceText(FlowControlTexts, Flow::Hardware), "Hardware");
+  EXPECT_EQ(ChoiceText(ActivityWhenTexts, ActivityWhen::EventBatch), " Event.Bat  ");
+  EXPECT_EQ(ChoiceText(ActivityWhenTexts, ActivityWhen{3}), "");  // out of range: nothing shown
   EXPECT_EQ(DefaultMethodText(MethodNone), "NONE");
   EXPECT_EQ(DefaultMethodText(MethodZoo), ".ZOO");
   EXPECT_EQ(DefaultMethodText(MethodTd0), "");

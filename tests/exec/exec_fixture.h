@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "exec/run_program.h"
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
+#include "state/run_state.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
@@ -60,7 +60,7 @@ class ExecTest : public ::testing::Test {
     state::ClearRunState(state::AllBits);
     status::ExternalSeconds = 0;
     status::SetLastStatusText({});
-    status::PreviousStep = 0;
+    status::PreviousStep = status::Step::Message;
     exec::ResetProgramNotFound();
     config::Config.LogFileName = "T:\\RUN.LOG";
     status::OpenLog();

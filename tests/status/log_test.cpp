@@ -1,6 +1,6 @@
 #include "state/node_state.h"
-#include "status/activity_file.h"
 #include "state/run_state.h"
+#include "status/activity_file.h"
 #include "status/append_line.h"
 #include "status/log_blocks.h"
 #include "status/log_file.h"
@@ -233,7 +233,7 @@ TEST_F(ScanReportTest, EveryFindingGoesToLogActivityAndStatus) {
             "T:\\WORK\\TOOL.COM\r\n  Found Jerusalem\r\n");
   EXPECT_EQ(HostText("WC/ACTIVITY.002"), "  Found the EICAR test virus\r\n  Found Jerusalem\r\n");
   EXPECT_EQ(status::LastStatusText, "  Found Jerusalem");
-  EXPECT_EQ(status::PreviousStep, 2);
+  EXPECT_EQ(status::PreviousStep, status::Step::Scan);
   EXPECT_EQ(platform::Console().At(3, 3).ch, 0xFB);
 }
 

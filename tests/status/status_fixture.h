@@ -11,19 +11,19 @@
 #include <iterator>
 #include <string>
 
-#include "state/pipeline_state.h"
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "config/utility_startup.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
+#include "state/node_state.h"
+#include "state/pipeline_state.h"
+#include "state/run_state.h"
 #include "state/start_state.h"
 #include "status/caller_link.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
-#include "state/node_state.h"
 
 namespace status_test {
 
@@ -63,7 +63,7 @@ class StatusTest : public ::testing::Test {
     status::BytesAfter = 0;
     status::ExternalSeconds = 0;
     status::SetLastStatusText({});
-    status::PreviousStep = 0;
+    status::PreviousStep = status::Step::Message;
     status::CallerGraphics = 2;
     state::SetNodeNumber(0);
     state::SetBbsName({});

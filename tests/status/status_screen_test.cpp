@@ -48,7 +48,7 @@ TEST_F(ShowStatusTest, AStepMarksItsRowAndShowsValuesAndMessage) {
   AdvanceSeconds(65);
   status::BytesBefore = 100000;
   status::BytesAfter = 80000;
-  status::ShowStatus(1, "Unpacking GAME.ZIP");
+  status::ShowStatus(status::Step::UnCompress, "Unpacking GAME.ZIP");
 
   ExpectSpan(2, 41, "GAME.ZIP" + Repeat(' ', 31), 0x0F);
   ExpectSpan(2, 3, "\xFB", 0x8F);
@@ -62,13 +62,13 @@ TEST_F(ShowStatusTest, AStepMarksItsRowAndShowsValuesAndMessage) {
   EXPECT_EQ(platform::Console().CursorCol(), 1);
   EXPECT_EQ(sent_, Mark(2, '\xFB') + Message("Unpacking GAME.ZIP" + Repeat(' ', 20)) + Park);
   EXPECT_EQ(status::LastStatusText, "Unpacking GAME.ZIP");
-  EXPECT_EQ(status::PreviousStep, 1);
+  EXPECT_EQ(status::PreviousStep, status::Step::UnCompress);
 
   // The next step moves the mark; the unchanged message is not sent again,
   // and a shorter extension leaves the longer one's tail on the console.
   sent_.clear();
   state::SetTargetExtension(".Z");
-  status::ShowStatus(2, "Unpacking GAME.ZIP");
+  status::ShowStatus(status::Step::Scan, "Unpacking GAME.ZIP");
   ExpectSpan(2, 3, " ", 0x8F);
   ExpectSpan(3, 3, "\xFB", 0x8F);
   EXPECT_EQ(Text(6, 71, 4), ".ZRJ");
@@ -76,30 +76,30 @@ TEST_F(ShowStatusTest, AStepMarksItsRowAndShowsValuesAndMessage) {
 }
 
 TEST_F(ShowStatusTest, SameStepAndTextRedrawsTheMarkOnly) {
-  status::ShowStatus(4, "Compressing");
+  status::ShowStatus(status::Step::Compress, "Compressing");
   sent_.clear();
-  status::ShowStatus(4, "Compressing");
+  status::ShowStatus(status::Step::Compress, "Compressing");
   EXPECT_EQ(sent_, Mark(5, ' ') + Mark(5, '\xFB') + Park);
   ExpectSpan(5, 3, "\xFB", 0x8F);
 }
 
 TEST_F(ShowStatusTest, APlainMessageClearsTheMark) {
-  status::ShowStatus(3, "Deleting");
+  status::ShowStatus(status::Step::AddDelete, "Deleting");
   sent_.clear();
-  status::ShowStatus(0, "OK!");
-  EXPECT_EQ(status::PreviousStep, 0);
+  status::ShowStatus(status::Step::Message, "OK!");
+  EXPECT_EQ(status::PreviousStep, status::Step::Message);
   EXPECT_EQ(Text(4, 3, 1), " ");
   EXPECT_EQ(sent_, Mark(4, ' ') + Message("OK!" + Repeat(' ', 35)) + Park);
   sent_.clear();
-  status::ShowStatus(0, "Next");
+  status::ShowStatus(status::Step::Message, "Next");
   EXPECT_EQ(sent_, Message("Next" + Repeat(' ', 34)) + Park);
   for (int row = 2; row <= 8; ++row) EXPECT_NE(Text(row, 3, 1), "\xFB") << row;
 }
 
 TEST_F(ShowStatusTest, AnEmptyMessageBlanksTheMessageLine) {
-  status::ShowStatus(0, "Something");
+  status::ShowStatus(status::Step::Message, "Something");
   sent_.clear();
-  status::ShowStatus(0, "");
+  status::ShowStatus(status::Step::Message, "");
   ExpectSpan(8, 40, Repeat(' ', 40), 0x0F);
   EXPECT_EQ(sent_, Message(Repeat(' ', 38)) + Park);
   EXPECT_EQ(status::LastStatusText, "");
@@ -107,7 +107,7 @@ TEST_F(ShowStatusTest, AnEmptyMessageBlanksTheMessageLine) {
 
 TEST_F(ShowStatusTest, MessagesAreCutTo40AndFillTheLine) {
   const std::string forty = "0123456789012345678901234567890123456789";
-  status::ShowStatus(0, forty + "overflow");
+  status::ShowStatus(status::Step::Message, forty + "overflow");
   ExpectSpan(8, 40, forty, 0x0F);
   EXPECT_EQ(Text(8, 80, 1), "\xB3");  // the frame's edge stays
   EXPECT_EQ(sent_, Message(forty) + Park);
@@ -116,7 +116,7 @@ TEST_F(ShowStatusTest, MessagesAreCutTo40AndFillTheLine) {
 
 TEST_F(ShowStatusTest, WithoutColourTheCallerGetsNoColourSequences) {
   status::CallerGraphics = 1;
-  status::ShowStatus(2, "Scanning");
+  status::ShowStatus(status::Step::Scan, "Scanning");
   const std::string plain = Esc + "[3;4H" + Esc + "[D\xFB\r" + Esc + "[8;41H" + Esc + "[DScanning" + Repeat(' ', 30) +
                             Esc + "[11;1H" + Esc + "[D ";
   EXPECT_EQ(sent_, plain);
@@ -126,35 +126,35 @@ TEST_F(ShowStatusTest, WithoutColourTheCallerGetsNoColourSequences) {
 // program's run redraws the window with a blank message line: in both cases
 // the text must still reach both screens.
 TEST_F(ShowStatusTest, ATextSetBeforeItIsShownIsDrawn) {
-  status::ShowStatus(4, "Compression Successful!");
+  status::ShowStatus(status::Step::Compress, "Compression Successful!");
   sent_.clear();
   status::SetLastStatusText("Wildcat Updated Successfully!");
-  status::ShowStatus(7, status::LastStatusText);
+  status::ShowStatus(status::Step::UpdateWildcat, status::LastStatusText);
   ExpectSpan(8, 40, "Wildcat Updated Successfully!" + Repeat(' ', 11), 0x0F);
   EXPECT_EQ(sent_, Mark(5, ' ') + Mark(8, '\xFB') + Message("Wildcat Updated Successfully!" + Repeat(' ', 9)) + Park);
 }
 
 TEST_F(ShowStatusTest, TheMessageComesBackAfterTheWindowIsRedrawn) {
-  status::ShowStatus(2, "** VIRUS DETECTED! **");
+  status::ShowStatus(status::Step::Scan, "** VIRUS DETECTED! **");
   status::DrawStatusScreen();
   ExpectSpan(8, 40, Repeat(' ', 40), 0x07);
   sent_.clear();
-  status::ShowStatus(0, status::LastStatusText);
+  status::ShowStatus(status::Step::Message, status::LastStatusText);
   ExpectSpan(8, 40, "** VIRUS DETECTED! **" + Repeat(' ', 19), 0x0F);
   // The caller's window was not redrawn: its line still shows the text.
   EXPECT_EQ(sent_, Mark(3, ' ') + Park);
 }
 
 TEST_F(ShowStatusTest, AFailedSendRewritesTheMessage) {
-  status::ShowStatus(0, "Same");
+  status::ShowStatus(status::Step::Message, "Same");
   sent_.clear();
   // A send that fails puts its own error text in the message slot.
   status::SetCallerTestSink([this](std::string_view bytes) {
     sent_ += bytes;
     if (sent_.size() == bytes.size()) status::SetLastStatusText("ASYNC PRO: Timeout");
   });
-  status::PreviousStep = 1;
-  status::ShowStatus(0, "Same");
+  status::PreviousStep = status::Step::UnCompress;
+  status::ShowStatus(status::Step::Message, "Same");
   EXPECT_EQ(sent_, Mark(2, ' ') + Message("Same" + Repeat(' ', 34)) + Park);
   EXPECT_EQ(status::LastStatusText, "Same");
 }
@@ -165,21 +165,21 @@ TEST_F(ShowStatusTest, SubDirectoriesCoverThePortLine) {
   ExpectSpan(4, 30, "Port: ", 0x0C);
   state::SetRunOption(state::SubDirectories);
   state::SetTopFileName("C:\\UPLOADS\\NEW\\GAME.ZIP");
-  status::ShowStatus(0, "x");
+  status::ShowStatus(status::Step::Message, "x");
   ExpectSpan(4, 30, "Sub Dir: ", 0x0C);
   ExpectSpan(4, 41, "C:\\UPLOADS\\NEW" + Repeat(' ', 25), 0x0F);
 
   const std::string deep = "C:\\" + Repeat('D', 8) + "\\" + Repeat('E', 8) + "\\" + Repeat('F', 8) + "\\" +
                            Repeat('G', 8) + "\\" + Repeat('H', 8);  // 48 characters of directory
   state::SetTopFileName(deep + "\\A.ZIP");
-  status::ShowStatus(0, "y");
+  status::ShowStatus(status::Step::Message, "y");
   ExpectSpan(4, 41, deep.substr(0, 38) + " ", 0x0F);
   EXPECT_EQ(Text(2, 41, 6), "A.ZIP ");
 }
 
 TEST_F(ShowStatusTest, ALongFileNameStaysInsideTheFrame) {
   state::SetTopFileName("C:\\UPLOADS\\" + Repeat('L', 50) + ".ZIP");
-  status::ShowStatus(0, "x");
+  status::ShowStatus(status::Step::Message, "x");
   EXPECT_EQ(Text(2, 41, 40), Repeat('L', 39) + "\xB3");
 }
 
@@ -187,7 +187,7 @@ TEST_F(ShowStatusTest, TheMinuteTimerShowsTheTimeRemaining) {
   state::SetRunOption(state::MinuteTimerOn);
   state::StartMinuteTimer(600);
   AdvanceSeconds(65);
-  status::ShowStatus(0, "x");
+  status::ShowStatus(status::Step::Message, "x");
   ExpectSpan(5, 44, "1:05", 0x0F);
   ExpectSpan(5, 50, "Time Remaining: ", 0x0A);
   ExpectSpan(5, 66, "8:55 ", 0x0F);
@@ -345,10 +345,10 @@ namespace {
 // line: the next report shows its text there again.
 TEST_F(CallerScreenTest, TheMessageComesBackAfterTheCallersWindowIsSent) {
   state::SetRunState(state::CallerLinkActive);
-  status::ShowStatus(0, "Virus Scan Successful!");
+  status::ShowStatus(status::Step::Message, "Virus Scan Successful!");
   status::ShowCallerScreen();
   sends_.clear();
-  status::ShowStatus(0, "Virus Scan Successful!");
+  status::ShowStatus(status::Step::Message, "Virus Scan Successful!");
   std::string all;
   for (const std::string& s : sends_) all += s;
   EXPECT_NE(all.find(Esc + "[8;41H" + Esc + "[DVirus Scan Successful!" + Repeat(' ', 16)), std::string::npos) << all;

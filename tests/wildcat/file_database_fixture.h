@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
 #include "isam/fileblock_check.h"
 #include "isam/isam.h"
+#include "state/run_state.h"
 #include "status/status_screen.h"
 #include "wildcat/file_keys.h"
 #include "wildcat/file_record.h"

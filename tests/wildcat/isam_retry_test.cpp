@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "isam/isam_status.h"
-#include "state/node_state.h"
 
 namespace {
 

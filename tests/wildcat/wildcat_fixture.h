@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "state/run_state.h"
 #include "config/config_record.h"
 #include "isam/engine.h"
 #include "isam/region_lock.h"
 #include "platform/dos_fs.h"
+#include "state/node_state.h"
+#include "state/run_state.h"
 #include "status/caller_link.h"
 #include "status/log_file.h"
 #include "wildcat/demo/board_fixture.h"
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"
-#include "state/node_state.h"
 
 namespace wildcat_test {
 
