@@ -50,13 +50,13 @@ void CompressArchive(std::string_view path, std::string& newPath, config::Method
   if (command != nullptr) {
     state::SetStartDirectory(platform::CurrentDirectory());
     const std::string folder = platform::names::DirectoryPart(filesMask);
-    if (!folder.empty()) platform::ChangeDirectory(folder);
+    if (!folder.empty()) (void)platform::ChangeDirectory(folder);
     std::string arguments = command->Switches.Text();
     const std::string comment = config::Config.CommentFileName.Text();
     if (method == config::MethodArj && platform::FileExists(comment)) arguments += " -z" + comment;
     arguments += " " + newPath + " " + platform::names::FileNamePart(filesMask);
     exec::RunProgram(command->Program.Text(), arguments);
-    platform::ChangeDirectory(state::StartDirectory);
+    (void)platform::ChangeDirectory(state::StartDirectory);
     status::DrawStatusScreen();
   }
   // A format without a packer has no exit code of its own to report.

@@ -93,9 +93,9 @@ void ExtractArchive(std::string_view path, std::string& workDir, bool& failed) {
     limits.Set(ExtractMaxFilesVariable, std::to_string(allowance.files));
     if (x.intoCurrentDirectory) {
       state::SetStartDirectory(platform::CurrentDirectory());
-      platform::ChangeDirectory(workDir);
+      (void)platform::ChangeDirectory(workDir);
       exec::RunProgram(program, x.switches + " " + std::string(path));
-      platform::ChangeDirectory(state::StartDirectory);
+      (void)platform::ChangeDirectory(state::StartDirectory);
     } else {
       exec::RunProgram(program, x.switches + " " + std::string(path) + " " + workDir + (x.folderWithBackslash ? "\\" : ""));
     }

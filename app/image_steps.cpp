@@ -43,7 +43,7 @@ uint16_t ProcessImage(std::string_view path, std::string& resultPath, bool& fail
 
   const std::string remembered = platform::CurrentDirectory();
   const std::string folder = platform::names::DirectoryPart(path);
-  if (!folder.empty()) platform::ChangeDirectory(folder);
+  if (!folder.empty()) (void)platform::ChangeDirectory(folder);
   const std::string base = platform::names::StemPath(path);
   std::string current(path);
 

@@ -101,7 +101,8 @@ void SplitFileSpec(std::string_view fileSpec, std::string& dir, std::string& pat
 void ProcessDirectory(std::string_view dir, std::string_view pattern) {
   const std::string folder(dir);
   std::vector<platform::DirEntry> matches;
-  if (!pattern.empty()) platform::FindFiles(folder + std::string(pattern), PlainFiles, matches);
+  // No match or no such folder leaves the list empty: nothing to process.
+  if (!pattern.empty()) (void)platform::FindFiles(folder + std::string(pattern), PlainFiles, matches);
 
   std::string previous;
   for (const platform::DirEntry& match : matches) {
@@ -122,7 +123,7 @@ void ProcessDirectory(std::string_view dir, std::string_view pattern) {
 
   if (!state::HasOption(state::SubDirectories)) return;
   std::vector<platform::DirEntry> dirs;
-  platform::FindFiles(folder + "*.*", platform::AttrDirectory, dirs);
+  (void)platform::FindFiles(folder + "*.*", platform::AttrDirectory, dirs);
   for (const platform::DirEntry& entry : dirs) {
     if (entry.attr != platform::AttrDirectory || entry.name.empty() || entry.name[0] == '.') continue;
     ProcessDirectory(folder + entry.name + "\\", pattern);
@@ -159,7 +160,7 @@ void ProcessFileList() {
     status::WriteLog(text);
     return;
   }
-  platform::EraseFile(listName);
+  (void)platform::EraseFile(listName);
 }
 
 }  // namespace app

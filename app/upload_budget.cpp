@@ -27,7 +27,7 @@ TreeSize MeasureTree(std::string_view root) {
     const std::string dir = pending.back();
     pending.pop_back();
     entries.clear();
-    platform::FindFiles(dir + "\\*.*", platform::AttrAnyFile, entries);
+    (void)platform::FindFiles(dir + "\\*.*", platform::AttrAnyFile, entries);
     for (const platform::DirEntry& e : entries) {
       if ((e.attr & platform::AttrVolumeId) != 0) continue;
       if ((e.attr & platform::AttrDirectory) != 0) {

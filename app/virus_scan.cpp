@@ -54,7 +54,7 @@ void ScanForViruses(std::string_view target, bool& failed) {
       default: break;  // other codes of other scanners pass
     }
   }
-  if (platform::FileExists(report)) platform::EraseFile(report);
+  if (platform::FileExists(report)) (void)platform::EraseFile(report);
   if (exec::ProgramNotFound != 0) failed = true;
 }
 

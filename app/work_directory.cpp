@@ -43,9 +43,9 @@ std::string WithoutTrailingBackslash(std::string_view dir) {
 // Leaves the tree's folders before removing one, as DOS cannot remove the
 // current directory, and comes back to the start-up directory afterwards.
 void RemoveFolder(const std::string& dir) {
-  if (dir.size() >= 2 && dir[1] == ':') platform::ChangeDirectory(dir.substr(0, 2) + "\\");
-  platform::RemoveDirectory(dir);
-  platform::ChangeDirectory(state::StartDirectory);
+  if (dir.size() >= 2 && dir[1] == ':') (void)platform::ChangeDirectory(dir.substr(0, 2) + "\\");
+  (void)platform::RemoveDirectory(dir);  // the passes of ClearWorkDirectory retry what stays
+  (void)platform::ChangeDirectory(state::StartDirectory);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
   std::vector<platform::DirEntry> entries;
   for (int pass = 0; pass < MaxPasses; ++pass) {
     bool removed = false;
-    platform::FindFiles(d + "\\*.*", PlainFiles, entries);
+    (void)platform::FindFiles(d + "\\*.*", PlainFiles, entries);
     for (const platform::DirEntry& e : entries) {
       if ((e.attr & platform::AttrDirectory) != 0) continue;
       const auto fileTime = static_cast<int32_t>(e.stamp);
@@ -107,7 +107,7 @@ void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
   // behind would keep the work directory on the drive for good.
   for (int pass = 0; pass < MaxPasses; ++pass) {
     bool removed = false;
-    platform::FindFiles(d + "\\*.*", AllEntries, entries);
+    (void)platform::FindFiles(d + "\\*.*", AllEntries, entries);
     for (const platform::DirEntry& e : entries) {
       if ((e.attr & platform::AttrDirectory) == 0) continue;
       ClearWorkDirectory(d + "\\" + e.name + "\\", stamp);

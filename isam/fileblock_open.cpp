@@ -180,7 +180,7 @@ FileBlock* OpenFileBlock(std::string_view name, bool readOnly, bool allReadOnly,
   }
   if (st == IsamOk && fb->dialog.handle.IsOpen() && !needed) {
     fb->dialog.Close();
-    if (dia.existed && !readOnly) platform::EraseFile(fb->dialog.name);
+    if (dia.existed && !readOnly) (void)platform::EraseFile(fb->dialog.name);
   }
   if (st != IsamOk) {
     CloseFiles(*fb);

@@ -19,7 +19,7 @@ std::string CurrentDirectory() {
   return std::string(1, letter == 0 ? 'C' : letter) + ":\\";
 }
 
-uint16_t ChangeDirectory(std::string_view dos) {
+DosStatus ChangeDirectory(std::string_view dos) {
   std::string path;
   uint16_t rc = DosToHost(dos, path);
   if (rc != DosOk) return rc;

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-uint16_t FindFiles(std::string_view dosPattern, uint8_t attrMask, std::vector<DirEntry>& out) {
+DosStatus FindFiles(std::string_view dosPattern, uint8_t attrMask, std::vector<DirEntry>& out) {
   out.clear();
   std::string pattern(dosPattern);
   for (char& c : pattern) {

@@ -22,7 +22,7 @@ std::string RealPath(const std::string& path) {
 }  // namespace
 
 // One level, as DOS does: a missing parent is "path not found".
-uint16_t MakeDirectory(std::string_view dos) {
+DosStatus MakeDirectory(std::string_view dos) {
   std::string path;
   uint16_t rc = DosToHost(dos, path);
   if (rc != DosOk) return rc;
@@ -33,7 +33,7 @@ uint16_t MakeDirectory(std::string_view dos) {
   return DosErrorFromErrno(err);
 }
 
-uint16_t RemoveDirectory(std::string_view dos) {
+DosStatus RemoveDirectory(std::string_view dos) {
   std::string path;
   uint16_t rc = DosToHost(dos, path);
   if (rc != DosOk) return rc;

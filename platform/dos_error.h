@@ -27,6 +27,21 @@ enum DosError : uint16_t {
   DosDiskWrite = 101,  // disk full on write (the runtime's code)
 };
 
+// The result of a file operation: a DOS error code, DosOk for success. It
+// reads and compares as the number (the log and the board see the same
+// codes); a caller that drops one has lost a failure, and the compiler says
+// so. A result left unchecked on purpose is cast to void with the reason.
+class [[nodiscard]] DosStatus {
+ public:
+  constexpr DosStatus() = default;
+  constexpr DosStatus(uint16_t code) : code_(code) {}
+  constexpr operator uint16_t() const { return code_; }
+  constexpr bool Ok() const { return code_ == DosOk; }
+
+ private:
+  uint16_t code_ = DosOk;
+};
+
 // Translates a host errno into the nearest DOS error code.
 uint16_t DosErrorFromErrno(int err);
 

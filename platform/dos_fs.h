@@ -56,9 +56,9 @@ bool ToDosPath(std::string_view hostOrDos, std::string& dos);
 
 // --- directories -------------------------------------------------------------
 std::string CurrentDirectory();  // DOS form, e.g. C:\BBS
-uint16_t ChangeDirectory(std::string_view dos);
-uint16_t MakeDirectory(std::string_view dos);
-uint16_t RemoveDirectory(std::string_view dos);
+DosStatus ChangeDirectory(std::string_view dos);
+DosStatus MakeDirectory(std::string_view dos);
+DosStatus RemoveDirectory(std::string_view dos);
 std::string OwnExecutablePath();  // DOS form of /proc/self/exe
 
 struct DirEntry {
@@ -72,32 +72,32 @@ struct DirEntry {
 // mask as DOS's find-first does, in name order. "." and ".." are never given.
 // No match: DosNoMoreFiles; a missing folder: DosPathNotFound. Links are
 // never given, so a search cannot lead out of the board's folders.
-uint16_t FindFiles(std::string_view dosPattern, uint8_t attrMask, std::vector<DirEntry>& out);
+DosStatus FindFiles(std::string_view dosPattern, uint8_t attrMask, std::vector<DirEntry>& out);
 
 // --- single files -------------------------------------------------------------
 bool FileExists(std::string_view dos);  // a plain file
 bool DirectoryExists(std::string_view dos);
-uint16_t EraseFile(std::string_view dos);
-uint16_t RenameFile(std::string_view fromDos, std::string_view toDos);  // also moves on one drive
-uint16_t GetFileAttr(std::string_view dos, uint8_t& attr);
-uint16_t SetFileAttr(std::string_view dos, uint8_t attr);
-uint16_t GetFileStamp(std::string_view dos, uint32_t& stamp);
-uint16_t SetFileStamp(std::string_view dos, uint32_t stamp);
-uint16_t GetFileSize(std::string_view dos, int64_t& size);
+DosStatus EraseFile(std::string_view dos);
+DosStatus RenameFile(std::string_view fromDos, std::string_view toDos);  // also moves on one drive
+DosStatus GetFileAttr(std::string_view dos, uint8_t& attr);
+DosStatus SetFileAttr(std::string_view dos, uint8_t attr);
+DosStatus GetFileStamp(std::string_view dos, uint32_t& stamp);
+DosStatus SetFileStamp(std::string_view dos, uint32_t stamp);
+DosStatus GetFileSize(std::string_view dos, int64_t& size);
 // A second name for an existing file (a hard link; a copy where the file
 // system has no links). The new name must not exist yet.
-uint16_t LinkFile(std::string_view fromDos, std::string_view toDos);
+DosStatus LinkFile(std::string_view fromDos, std::string_view toDos);
 // Puts a finished file in place of another in one step: the target, when it
 // exists, is replaced, never missing, and the change is flushed to disk.
-uint16_t ReplaceFile(std::string_view fromDos, std::string_view toDos);
+DosStatus ReplaceFile(std::string_view fromDos, std::string_view toDos);
 // Other processes of this machine that hold the file open (as far as the
 // system lets this user see them); the process ids, this one left out.
-uint16_t ProcessesHoldingFile(std::string_view dos, std::vector<int>& pids);
+DosStatus ProcessesHoldingFile(std::string_view dos, std::vector<int>& pids);
 
 // --- drives --------------------------------------------------------------------
 enum class DriveClass { Invalid, HardDisk };
 DriveClass GetDriveClass(char letter);
-uint16_t DriveFreeSpace(char letter, int64_t& bytes);
+DosStatus DriveFreeSpace(char letter, int64_t& bytes);
 
 // --- open files --------------------------------------------------------------------
 enum class OpenMode { Read, Write, ReadWrite };

@@ -9,7 +9,7 @@ DriveClass GetDriveClass(char letter) {
   return DriveRoot(letter).empty() ? DriveClass::Invalid : DriveClass::HardDisk;
 }
 
-uint16_t DriveFreeSpace(char letter, int64_t& bytes) {
+DosStatus DriveFreeSpace(char letter, int64_t& bytes) {
   std::string root = DriveRoot(letter);
   if (root.empty()) return DosInvalidDrive;
   struct statvfs vfs {};

@@ -42,7 +42,7 @@ bool DirectoryExists(std::string_view dos) {
 
 // Unlike DOS, a read-only file is erased too: archives unpack read-only
 // members, and work folders must still be cleared.
-uint16_t EraseFile(std::string_view dos) {
+DosStatus EraseFile(std::string_view dos) {
   std::string path;
   uint16_t rc = DosToHost(dos, path);
   if (rc != DosOk) return rc;
@@ -53,7 +53,7 @@ uint16_t EraseFile(std::string_view dos) {
   return DosOk;
 }
 
-uint16_t RenameFile(std::string_view fromDos, std::string_view toDos) {
+DosStatus RenameFile(std::string_view fromDos, std::string_view toDos) {
   std::string from;
   std::string to;
   uint16_t rc = DosToHost(fromDos, from);
@@ -76,7 +76,7 @@ uint16_t RenameFile(std::string_view fromDos, std::string_view toDos) {
   return host::ErrorForPath(err, from);
 }
 
-uint16_t GetFileAttr(std::string_view dos, uint8_t& attr) {
+DosStatus GetFileAttr(std::string_view dos, uint8_t& attr) {
   std::string path;
   struct stat st {};
   uint16_t rc = StatDos(dos, path, st);
@@ -87,7 +87,7 @@ uint16_t GetFileAttr(std::string_view dos, uint8_t& attr) {
 
 // Only the read-only bit has a host meaning; it takes away or gives back
 // the owner's write permission. Hidden, system and archive are not kept.
-uint16_t SetFileAttr(std::string_view dos, uint8_t attr) {
+DosStatus SetFileAttr(std::string_view dos, uint8_t attr) {
   if ((attr & (AttrDirectory | AttrVolumeId)) != 0) return DosAccessDenied;
   std::string path;
   struct stat st {};
@@ -101,7 +101,7 @@ uint16_t SetFileAttr(std::string_view dos, uint8_t attr) {
   return DosOk;
 }
 
-uint16_t GetFileStamp(std::string_view dos, uint32_t& stamp) {
+DosStatus GetFileStamp(std::string_view dos, uint32_t& stamp) {
   std::string path;
   struct stat st {};
   uint16_t rc = StatDos(dos, path, st);
@@ -110,7 +110,7 @@ uint16_t GetFileStamp(std::string_view dos, uint32_t& stamp) {
   return DosOk;
 }
 
-uint16_t SetFileStamp(std::string_view dos, uint32_t stamp) {
+DosStatus SetFileStamp(std::string_view dos, uint32_t stamp) {
   std::string path;
   uint16_t rc = DosToHost(dos, path);
   if (rc != DosOk) return rc;
@@ -122,7 +122,7 @@ uint16_t SetFileStamp(std::string_view dos, uint32_t stamp) {
   return DosOk;
 }
 
-uint16_t GetFileSize(std::string_view dos, int64_t& size) {
+DosStatus GetFileSize(std::string_view dos, int64_t& size) {
   std::string path;
   struct stat st {};
   uint16_t rc = StatDos(dos, path, st);

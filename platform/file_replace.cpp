@@ -61,7 +61,7 @@ uint16_t CopyHost(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-uint16_t LinkFile(std::string_view fromDos, std::string_view toDos) {
+DosStatus LinkFile(std::string_view fromDos, std::string_view toDos) {
   std::string from;
   std::string to;
   if (uint16_t rc = DosToHost(fromDos, from); rc != DosOk) return rc;
@@ -78,7 +78,7 @@ uint16_t LinkFile(std::string_view fromDos, std::string_view toDos) {
   return rc;
 }
 
-uint16_t ReplaceFile(std::string_view fromDos, std::string_view toDos) {
+DosStatus ReplaceFile(std::string_view fromDos, std::string_view toDos) {
   std::string from;
   std::string to;
   if (uint16_t rc = DosToHost(fromDos, from); rc != DosOk) return rc;

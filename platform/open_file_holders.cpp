@@ -43,7 +43,7 @@ bool HoldsFile(const std::string& fdDir, const struct stat& file) {
 
 }  // namespace
 
-uint16_t ProcessesHoldingFile(std::string_view dos, std::vector<int>& pids) {
+DosStatus ProcessesHoldingFile(std::string_view dos, std::vector<int>& pids) {
   pids.clear();
   std::string path;
   if (uint16_t rc = DosToHost(dos, path); rc != DosOk) return rc;

@@ -274,7 +274,7 @@ RebuildReport RebuildFileDatabase(std::string_view nameView) {
     report.lines.push_back(journal + "; not replayed: the records are taken as they stand");
   }
   int64_t size = 0;
-  platform::GetFileSize(names.data, size);
+  (void)platform::GetFileSize(names.data, size);  // unreadable: the header's count alone
   // Slots an interrupted update wrote past the header's count are scanned too.
   const int32_t lastSlot = static_cast<int32_t>(std::max<int64_t>(size / slotLength - 1, 0));
   const FileDatabaseScan scan = ScanFileDatabase(reader, lastSlot, ReadFreeSlots(reader, lastSlot));
@@ -285,12 +285,12 @@ RebuildReport RebuildFileDatabase(std::string_view nameView) {
   const std::string temp = TemporaryName(name);
   const isam::FileBlockNames tempNames = isam::SplitFileBlockName(temp);
   for (const std::string& file : {tempNames.data, tempNames.index, tempNames.dialog}) {
-    if (platform::FileExists(file)) platform::EraseFile(file);  // left by a rebuild cut short
+    if (platform::FileExists(file)) (void)platform::EraseFile(file);  // left by a rebuild cut short
   }
   const bool withDialog = platform::FileExists(names.dialog);
   auto fail = [&](const std::string& what, uint16_t st) {
     for (const std::string& file : {tempNames.data, tempNames.index, tempNames.dialog}) {
-      if (platform::FileExists(file)) platform::EraseFile(file);
+      if (platform::FileExists(file)) (void)platform::EraseFile(file);
     }
     Refuse(report, what + " (" + Status(st) + "); the database is unchanged");
     return report;

@@ -230,7 +230,7 @@ TEST_F(HostToDosTest, NameNotThereYetIsCreatedAsGiven) {
     // The program makes the folders and the file by their DOS names.
     const std::string dosDir = dos.substr(0, dos.rfind('\\'));
     for (size_t at = dos.find('\\', 3); at != std::string::npos && at <= dosDir.size(); at = dos.find('\\', at + 1))
-      MakeDirectory(dos.substr(0, at));
+      (void)MakeDirectory(dos.substr(0, at));  // a level that exists already is no failure
     DosFile f;
     ASSERT_EQ(f.Create(dos), DosOk) << dos;
     ASSERT_EQ(f.Close(), DosOk);

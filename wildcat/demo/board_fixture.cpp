@@ -132,7 +132,7 @@ uint16_t MakeDirectories(std::string_view dosDir) {
       if (uint16_t rc = MakeDirectories(parent); rc != platform::DosOk) return rc;
     }
   }
-  return platform::DirectoryExists(dir) ? uint16_t{platform::DosOk} : platform::MakeDirectory(dir);
+  return platform::DirectoryExists(dir) ? platform::DosStatus{platform::DosOk} : platform::MakeDirectory(dir);
 }
 
 uint16_t WriteMakeWild(std::string_view path, const MakeWildRecord& record) {
