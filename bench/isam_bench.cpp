@@ -95,8 +95,8 @@ bool Run(const std::string& dosFolder, int keys, size_t buffers) {
   std::shuffle(order.begin(), order.end(), rng);
   ok = ok && Measure(phases[2], order, [&](int v) { return RemoveKey(fb, 1, v, Key(v)); }) &&
        Reopen(phases[2], name, fb);
-  if (fb != nullptr) CloseFileBlock(fb);
-  StopIsam();
+  if (fb != nullptr) (void)CloseFileBlock(fb);
+  (void)StopIsam();
   if (!ok) return false;
 
   std::printf("%zu page buffers, %d keys of 9 bytes, tree height %d\n", buffers, keys, height);

@@ -95,7 +95,7 @@ bool MakeCache(const fs::path& cache, const std::vector<wildcat::WildcatFileReco
   // uses when it finds one running.
   if (isam::StartIsam(0, false, 0, 256) != isam::IsamOk) return false;
   uint16_t st = wildcat::demo::MakeBoard(BoardDir, boardLayout);
-  isam::StopIsam();
+  (void)isam::StopIsam();
   if (st != 0) {
     std::fprintf(stderr, "board: status %u\n", st);
     return false;

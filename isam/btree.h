@@ -5,17 +5,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "isam/isam_status.h"
+
 namespace isam {
 
 struct FileBlock;
 
 // The reference of the entry with an equal key (with duplicates: the smallest
 // reference among the equal keys). 10200 when there is none.
-uint16_t SearchKey(FileBlock* fb, int index, std::string_view key, int32_t& ref);
+EngineStatus SearchKey(FileBlock* fb, int index, std::string_view key, int32_t& ref);
 // 10125 for a key longer than the index's key length; 10230 when the entry
 // exists (equal key, or with duplicates equal key and reference).
-uint16_t InsertKey(FileBlock* fb, int index, int32_t ref, std::string_view key);
+EngineStatus InsertKey(FileBlock* fb, int index, int32_t ref, std::string_view key);
 // 10220 when there is no such entry.
-uint16_t RemoveKey(FileBlock* fb, int index, int32_t ref, std::string_view key);
+EngineStatus RemoveKey(FileBlock* fb, int index, int32_t ref, std::string_view key);
 
 }  // namespace isam

@@ -178,7 +178,7 @@ uint16_t Insert(FileBlock& fb, int index, int32_t ref, std::string_view key) {
 
 }  // namespace
 
-uint16_t InsertKey(FileBlock* fb, int index, int32_t ref, std::string_view key) {
+EngineStatus InsertKey(FileBlock* fb, int index, int32_t ref, std::string_view key) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = Insert(*fb, index, ref, key);
   return EndOperation(fb, st, IsamInsertKeyUndone);

@@ -173,7 +173,7 @@ uint16_t Remove(FileBlock& fb, int index, int32_t ref, std::string_view key) {
 
 }  // namespace
 
-uint16_t RemoveKey(FileBlock* fb, int index, int32_t ref, std::string_view key) {
+EngineStatus RemoveKey(FileBlock* fb, int index, int32_t ref, std::string_view key) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = Remove(*fb, index, ref, key);
   return EndOperation(fb, st, IsamRemoveKeyUndone);

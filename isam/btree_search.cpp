@@ -78,7 +78,7 @@ uint16_t Search(FileBlock& fb, int index, std::string_view key, int32_t& ref) {
 
 }  // namespace
 
-uint16_t SearchKey(FileBlock* fb, int index, std::string_view key, int32_t& ref) {
+EngineStatus SearchKey(FileBlock* fb, int index, std::string_view key, int32_t& ref) {
   uint16_t st = BeginOperation(fb, Access::Read);
   if (st == IsamOk) st = Search(*fb, index, key, ref);
   return EndOperation(fb, st);

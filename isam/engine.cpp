@@ -39,7 +39,7 @@ Engine& TheEngine() {
 
 void SetIsamNodeNumber(uint16_t node) { TheEngine().requestedNode = node; }
 
-uint16_t StartIsam(uint8_t networkType, bool minimumOnly, int32_t keepFree, size_t bufferLimit) {
+EngineStatus StartIsam(uint8_t networkType, bool minimumOnly, int32_t keepFree, size_t bufferLimit) {
   Engine& engine = TheEngine();
   engine.status = IsamOk;
   engine.dosErrorCode = 0;
@@ -56,7 +56,7 @@ uint16_t StartIsam(uint8_t networkType, bool minimumOnly, int32_t keepFree, size
   return IsamOk;
 }
 
-uint16_t StopIsam() {
+EngineStatus StopIsam() {
   uint16_t st = BeginEngineOperation();
   Engine& engine = TheEngine();
   if (st != IsamOk) return engine.status = st;

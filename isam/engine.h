@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "isam/isam_status.h"
 #include "isam/fileblock.h"
 
 #include "isam/page_cache.h"
@@ -40,10 +41,10 @@ Engine& TheEngine();
 // of 2436 bytes out of the engine's memory (that of a DOS machine, 640 KB):
 // exactly 8 with minimumOnly, else as many as fit (at most bufferLimit),
 // always leaving keepFree bytes. Fewer than 8: 10000.
-uint16_t StartIsam(uint8_t networkType, bool minimumOnly, int32_t keepFree,
+EngineStatus StartIsam(uint8_t networkType, bool minimumOnly, int32_t keepFree,
                    size_t bufferLimit = static_cast<size_t>(-1));
 // Closes every open fileblock, frees the buffers, stops the network driver.
-uint16_t StopIsam();
+EngineStatus StopIsam();
 // Node number the board gives, used by the network types other than 0;
 // set before StartIsam.
 void SetIsamNodeNumber(uint16_t node);

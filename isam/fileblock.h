@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/isam_status.h"
 #include "isam/file_format.h"
 #include "isam/index_page.h"
 #include "isam/isam_file.h"
@@ -113,7 +114,7 @@ struct FileBlock {
 // Opens an existing fileblock. Name: "PATH\NAME" or "DATAPART;INDEXPART";
 // the extensions become DAT, IX and DIA. Null on failure (see IsamStatus()).
 FileBlock* OpenFileBlock(std::string_view name, bool readOnly, bool allReadOnly, bool saveMode, bool shared);
-uint16_t CloseFileBlock(FileBlock* fb);
+EngineStatus CloseFileBlock(FileBlock* fb);
 
 // The three file names of a fileblock name.
 struct FileBlockNames {

@@ -20,7 +20,7 @@ uint16_t WriteNewFile(const std::string& name, const std::vector<uint8_t>& bytes
 
 }  // namespace
 
-uint16_t CreateFileBlock(std::string_view name, int32_t slotLength, const std::vector<IndexSpec>& indexes) {
+EngineStatus CreateFileBlock(std::string_view name, int32_t slotLength, const std::vector<IndexSpec>& indexes) {
   if (indexes.size() > MaxKeys) return IsamTooManyKeys;
   if (slotLength < MinSlotLength || slotLength > MaxSlotLength) return IsamStructureDamaged;
   for (const IndexSpec& wanted : indexes) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/isam_status.h"
+
 namespace isam {
 
 struct IndexSpec {
@@ -15,6 +17,6 @@ struct IndexSpec {
 // Writes NAME.DAT (header slot only) and, with indexes, NAME.IX (the header
 // super-page). Engine status codes: 10060, 10120 or 10175 for impossible
 // arguments, the file errors otherwise. Works without StartIsam.
-uint16_t CreateFileBlock(std::string_view name, int32_t slotLength, const std::vector<IndexSpec>& indexes);
+EngineStatus CreateFileBlock(std::string_view name, int32_t slotLength, const std::vector<IndexSpec>& indexes);
 
 }  // namespace isam

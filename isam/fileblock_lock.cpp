@@ -85,9 +85,9 @@ int64_t RecordOffset(const FileBlock& fb, int32_t ref) { return static_cast<int6
 
 }  // namespace
 
-uint16_t ReadLockFileBlock(FileBlock* fb) { return LockOperation(fb, ReadLock); }
-uint16_t WriteLockFileBlock(FileBlock* fb) { return LockOperation(fb, WriteLock); }
-uint16_t UnlockFileBlock(FileBlock* fb) { return LockOperation(fb, ReleaseFileBlockLock); }
+EngineStatus ReadLockFileBlock(FileBlock* fb) { return LockOperation(fb, ReadLock); }
+EngineStatus WriteLockFileBlock(FileBlock* fb) { return LockOperation(fb, WriteLock); }
+EngineStatus UnlockFileBlock(FileBlock* fb) { return LockOperation(fb, ReleaseFileBlockLock); }
 
 bool FileBlockWriteLocked(FileBlock* fb) {
   return Query(fb, [](const NetworkRecord& net) { return net.writeLocked; });
@@ -102,7 +102,7 @@ bool RecordLocked(FileBlock* fb, int32_t ref) {
   return std::find(locks.begin(), locks.end(), ref) != locks.end();
 }
 
-uint16_t LockRecord(FileBlock* fb, int32_t ref) {
+EngineStatus LockRecord(FileBlock* fb, int32_t ref) {
   uint16_t st = BeginOperation(fb, Access::Query);
   if (st == IsamOk && TakesLocks(*fb) && !RecordLocked(fb, ref)) {
     if (ref < 1 || ref > fb->desc[0].used) {
@@ -116,7 +116,7 @@ uint16_t LockRecord(FileBlock* fb, int32_t ref) {
   return EndOperation(fb, st);
 }
 
-uint16_t UnlockRecord(FileBlock* fb, int32_t ref) {
+EngineStatus UnlockRecord(FileBlock* fb, int32_t ref) {
   uint16_t st = BeginOperation(fb, Access::Query);
   if (st == IsamOk && RecordLocked(fb, ref)) {
     std::erase(fb->network->recordLocks, ref);

@@ -8,26 +8,28 @@
 // succeeds at once and does nothing.
 #include <cstdint>
 
+#include "isam/isam_status.h"
+
 namespace isam {
 
 struct FileBlock;
 
 // Shared access for reading; also turns a write lock into a read lock.
 // 10332 (busy) when a writer holds the fileblock.
-uint16_t ReadLockFileBlock(FileBlock* fb);
+EngineStatus ReadLockFileBlock(FileBlock* fb);
 // Exclusive access for changing; also turns a read lock into a write lock.
 // 10330 (busy) when another node holds a lock after 41 tries.
-uint16_t WriteLockFileBlock(FileBlock* fb);
+EngineStatus WriteLockFileBlock(FileBlock* fb);
 // Gives up the read or write lock, publishing the changes of a write lock.
-uint16_t UnlockFileBlock(FileBlock* fb);
+EngineStatus UnlockFileBlock(FileBlock* fb);
 
 bool FileBlockWriteLocked(FileBlock* fb);
 bool FileBlockReadLocked(FileBlock* fb);
 
 // Record locks: the 4 bytes at r x slot length of the data file. 10335
 // (busy) when another node holds record r; 10345 when the release fails.
-uint16_t LockRecord(FileBlock* fb, int32_t ref);
-uint16_t UnlockRecord(FileBlock* fb, int32_t ref);
+EngineStatus LockRecord(FileBlock* fb, int32_t ref);
+EngineStatus UnlockRecord(FileBlock* fb, int32_t ref);
 bool RecordLocked(FileBlock* fb, int32_t ref);
 
 }  // namespace isam

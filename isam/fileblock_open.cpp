@@ -197,7 +197,7 @@ FileBlock* OpenFileBlock(std::string_view name, bool readOnly, bool allReadOnly,
   return engine.openList.back().get();
 }
 
-uint16_t CloseFileBlock(FileBlock* fb) {
+EngineStatus CloseFileBlock(FileBlock* fb) {
   Engine& engine = TheEngine();
   if (uint16_t st = BeginEngineOperation(); st != IsamOk) return engine.status = st;
   if (!IsOpenHandle(fb)) return engine.status = IsamNotOpen;

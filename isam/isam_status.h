@@ -5,6 +5,20 @@
 
 namespace isam {
 
+// The status an engine operation ends with: one of the codes below, IsamOk
+// for success. It reads and compares as the number (the log shows the same
+// codes); a caller that drops one has lost a failure, and the compiler says
+// so. A status left unchecked on purpose is cast to void with the reason.
+class [[nodiscard]] EngineStatus {
+ public:
+  constexpr EngineStatus() = default;
+  constexpr EngineStatus(uint16_t code) : code_(code) {}
+  constexpr operator uint16_t() const { return code_; }
+
+ private:
+  uint16_t code_ = 0;
+};
+
 inline constexpr uint16_t IsamOk = 0;
 inline constexpr uint16_t IsamCreatePathNotFound = 9900;   // DOS create: path not found
 inline constexpr uint16_t IsamTooManyOpenFiles = 9901;     // DOS create or open: too many open files

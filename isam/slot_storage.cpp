@@ -132,25 +132,25 @@ uint16_t FreeDataSlot(FileBlock& fb, int32_t n) {
   return ChainFreeSlot(fb, 0, n);
 }
 
-uint16_t ReadSlot(FileBlock* fb, int32_t n, std::span<uint8_t> buffer) {
+EngineStatus ReadSlot(FileBlock* fb, int32_t n, std::span<uint8_t> buffer) {
   uint16_t st = BeginOperation(fb, Access::Read);
   if (st == IsamOk) st = ReadDataSlot(*fb, n, buffer);
   return EndOperation(fb, st);
 }
 
-uint16_t WriteSlot(FileBlock* fb, int32_t n, std::span<const uint8_t> buffer) {
+EngineStatus WriteSlot(FileBlock* fb, int32_t n, std::span<const uint8_t> buffer) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = WriteDataSlot(*fb, n, buffer);
   return EndOperation(fb, st);
 }
 
-uint16_t AddSlot(FileBlock* fb, std::span<const uint8_t> buffer, int32_t& n) {
+EngineStatus AddSlot(FileBlock* fb, std::span<const uint8_t> buffer, int32_t& n) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = AddDataSlot(*fb, buffer, n);
   return EndOperation(fb, st, IsamAddSlotUndone);
 }
 
-uint16_t FreeSlot(FileBlock* fb, int32_t n) {
+EngineStatus FreeSlot(FileBlock* fb, int32_t n) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = FreeDataSlot(*fb, n);
   return EndOperation(fb, st, IsamFreeSlotUndone);

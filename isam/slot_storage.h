@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "isam/isam_status.h"
+
 namespace isam {
 
 struct FileBlock;
@@ -11,10 +13,10 @@ struct FileBlock;
 // Public: the data file's slots. Slot 0 is the header; data slots are
 // 1..used. A buffer shorter than a slot reads the slot's start, or is
 // written padded with zeros.
-uint16_t ReadSlot(FileBlock* fb, int32_t n, std::span<uint8_t> buffer);
-uint16_t WriteSlot(FileBlock* fb, int32_t n, std::span<const uint8_t> buffer);
-uint16_t AddSlot(FileBlock* fb, std::span<const uint8_t> buffer, int32_t& n);
-uint16_t FreeSlot(FileBlock* fb, int32_t n);
+EngineStatus ReadSlot(FileBlock* fb, int32_t n, std::span<uint8_t> buffer);
+EngineStatus WriteSlot(FileBlock* fb, int32_t n, std::span<const uint8_t> buffer);
+EngineStatus AddSlot(FileBlock* fb, std::span<const uint8_t> buffer, int32_t& n);
+EngineStatus FreeSlot(FileBlock* fb, int32_t n);
 int32_t SlotLength(FileBlock* fb);
 
 // Inside the engine: file number 0 is the data file, 1..n the indexes.

@@ -7,7 +7,7 @@
 
 namespace isam {
 
-uint16_t BeginUpdate(FileBlock* fb) {
+EngineStatus BeginUpdate(FileBlock* fb) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk && fb->saveMode) {
     fb->journal.inUpdate = true;
@@ -16,7 +16,7 @@ uint16_t BeginUpdate(FileBlock* fb) {
   return EndOperation(fb, st);
 }
 
-uint16_t EndUpdate(FileBlock* fb) {
+EngineStatus EndUpdate(FileBlock* fb) {
   uint16_t st = BeginOperation(fb, Access::Query);
   if (st == IsamOk && fb->journal.inUpdate) st = FinishUpdate(*fb);
   return EndOperation(fb, st);

@@ -7,6 +7,8 @@
 // as it would be outside an update.
 #include <cstdint>
 
+#include "isam/isam_status.h"
+
 namespace isam {
 
 struct FileBlock;
@@ -14,9 +16,9 @@ struct FileBlock;
 // Opens the update; on a shared fileblock the write lock must be held
 // (10398). The new contents of a record rewritten inside show once the
 // update has ended; one record per update.
-uint16_t BeginUpdate(FileBlock* fb);
+EngineStatus BeginUpdate(FileBlock* fb);
 // Commits the update, or gives the status it was undone with. Ends it
 // before the write lock is given up.
-uint16_t EndUpdate(FileBlock* fb);
+EngineStatus EndUpdate(FileBlock* fb);
 
 }  // namespace isam

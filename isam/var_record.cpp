@@ -172,7 +172,7 @@ void FreeSectionBuffer() {
   Section().shrink_to_fit();
 }
 
-uint16_t ReadVarRecord(FileBlock* fb, int32_t ref, std::span<uint8_t> buffer, size_t& got) {
+EngineStatus ReadVarRecord(FileBlock* fb, int32_t ref, std::span<uint8_t> buffer, size_t& got) {
   got = 0;
   // A record this node holds locked needs no read lock to be read.
   uint16_t st = BeginOperation(fb, RecordLocked(fb, ref) ? Access::Query : Access::Read);
@@ -180,7 +180,7 @@ uint16_t ReadVarRecord(FileBlock* fb, int32_t ref, std::span<uint8_t> buffer, si
   return EndOperation(fb, st);
 }
 
-uint16_t WriteVarRecord(FileBlock* fb, int32_t ref, std::span<const uint8_t> record) {
+EngineStatus WriteVarRecord(FileBlock* fb, int32_t ref, std::span<const uint8_t> record) {
   uint16_t st = BeginOperation(fb, Access::Change);
   if (st == IsamOk) st = WriteRecord(*fb, ref, record);
   return EndOperation(fb, st, IsamAddSlotUndone);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "isam/isam_status.h"
+
 namespace isam {
 
 struct FileBlock;
@@ -21,9 +23,9 @@ void FreeSectionBuffer();
 
 // Reads at most buffer.size() bytes of the record at ref; got tells how many.
 // 10100 without the section buffer; 10175 for a damaged chain.
-uint16_t ReadVarRecord(FileBlock* fb, int32_t ref, std::span<uint8_t> buffer, size_t& got);
+EngineStatus ReadVarRecord(FileBlock* fb, int32_t ref, std::span<uint8_t> buffer, size_t& got);
 // Replaces the contents of the existing record at ref, reusing free slots for
 // its continuation chain and freeing the old chain.
-uint16_t WriteVarRecord(FileBlock* fb, int32_t ref, std::span<const uint8_t> record);
+EngineStatus WriteVarRecord(FileBlock* fb, int32_t ref, std::span<const uint8_t> record);
 
 }  // namespace isam

@@ -135,7 +135,7 @@ bool UpdateOpenDatabase(isam::FileBlock* fb, const Arguments& a, FileUpdateResul
   st = NoteIsamStatus(IsamRetry([fb] { return isam::BeginUpdate(fb); }));
   if (st == isam::IsamOk) st = NoteIsamStatus(IsamRetry([&] { return isam::WriteVarRecord(fb, ref, bytes); }));
   if (st != isam::IsamOk) {
-    isam::EndUpdate(fb);
+    (void)isam::EndUpdate(fb);  // undoes what was begun; the failure told is st
     status::SetLastStatusText(BtreeError(st));
     return false;
   }
@@ -161,7 +161,7 @@ bool RunUpdate(const Arguments& a, FileUpdateResult& found) {
   if (!isam::AllocateSectionBuffer()) {
     uint16_t st = isam::IsamStatus();
     NoteIsamStatus(st != isam::IsamOk ? st : isam::IsamNoFileBlockMemory);
-    isam::StopIsam();
+    (void)isam::StopIsam();
     ReleaseAutoNode(MakeWild.DefaultNode);
     return false;
   }
@@ -182,7 +182,7 @@ bool RunUpdate(const Arguments& a, FileUpdateResult& found) {
     }
   }
   isam::FreeSectionBuffer();
-  isam::StopIsam();
+  (void)isam::StopIsam();
   ReleaseAutoNode(MakeWild.DefaultNode);
   return result;
 }

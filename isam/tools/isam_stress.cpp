@@ -237,7 +237,7 @@ int RunNode(const fs::path& folder, uint16_t node, int ops, uint32_t seed, int64
     }
   }
   if ((st = CloseFileBlock(fb)) != IsamOk) return Fail("close", st);
-  StopIsam();
+  (void)StopIsam();
   return 0;
 }
 
@@ -295,8 +295,8 @@ int VerifyConcurrency(const fs::path& folder, int nodes) {
     int32_t found = 0;
     if (SearchKey(fb, 2, bucket, found) != IsamOk || found != ref) return Fail("duplicates index");
   }
-  CloseFileBlock(fb);
-  StopIsam();
+  (void)CloseFileBlock(fb);
+  (void)StopIsam();
   std::printf("concurrency: %d nodes, %lld records left, checker passed, ledgers match\n", nodes,
               static_cast<long long>(total));
   return 0;
@@ -440,7 +440,7 @@ int RunWriter(const fs::path& folder, int run, int ops, uint32_t seed, int delay
     }
   }
   if ((st = CloseFileBlock(fb)) != IsamOk) return Fail("close", st);
-  StopIsam();
+  (void)StopIsam();
   std::printf("writer finished before the kill after %lld writes\n", static_cast<long long>(writes));
   std::fflush(stdout);
   std::_Exit(0);  // the kill thread still sleeps
@@ -539,9 +539,9 @@ int VerifyCrash(const fs::path& folder, int run, Model& m, bool shared) {
   for (int32_t r : m.orphans) {
     if (chain.count(r)) return Fail("run " + std::to_string(run) + ": slot " + std::to_string(r) + " freed");
   }
-  if (shared) UnlockFileBlock(fb);
+  if (shared) (void)UnlockFileBlock(fb);
   if (CloseFileBlock(fb) != IsamOk) return Fail("close", IsamStatus());
-  StopIsam();
+  (void)StopIsam();
   CheckReport report = CheckFileBlock(name);
   for (const std::string& fault : report.faults) std::printf("checker: %s\n", fault.c_str());
   if (!report.faults.empty()) return Fail("run " + std::to_string(run) + ": checker");

@@ -253,8 +253,8 @@ class EntryTest : public ::testing::Test {
       }
       isam::FreeSectionBuffer();
     }
-    if (fb != nullptr) isam::CloseFileBlock(fb);
-    isam::StopIsam();
+    if (fb != nullptr) (void)isam::CloseFileBlock(fb);
+    (void)isam::StopIsam();
     return out;
   }
 

@@ -174,7 +174,7 @@ class PipelineTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (isam::TheEngine().started) isam::StopIsam();
+    if (isam::TheEngine().started) (void)isam::StopIsam();
     wildcat::CloseMakeWild();
     status::CloseLog();
     platform::ClearTestNow();

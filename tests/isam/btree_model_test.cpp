@@ -162,7 +162,7 @@ class BTreeModel : public IsamTest {
 
   void TearDown() override {
     if (fb_ != nullptr) {
-      CloseFileBlock(fb_);
+      (void)CloseFileBlock(fb_);
     }
     IsamTest::TearDown();
   }

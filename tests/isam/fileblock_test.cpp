@@ -272,7 +272,7 @@ TEST_F(FileBlockTest, AHeaderCountingSlotsTheFileLacksNeverGrowsIt) {
   fb = OpenFileBlock(name, false, false, false, false);
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(AddSlot(fb, buf, n), IsamStructureDamaged);
-  CloseFileBlock(fb);
+  (void)CloseFileBlock(fb);
   EXPECT_EQ(std::filesystem::file_size(Host("SPARSE.DAT")), size);
 }
 
@@ -310,7 +310,7 @@ TEST_F(FileBlockTest, ReadOnlyAndUnavailableModes) {
   EXPECT_EQ(CloseFileBlock(fb), IsamOk);
   EXPECT_EQ(WriteLockFileBlock(fb), IsamBadHandle);
 
-  StopIsam();
+  (void)StopIsam();
   SetIsamNodeNumber(2);
   ASSERT_EQ(StartIsam(2, true, 0), IsamOk);
   fb = OpenFileBlock(name, false, false, false, true);  // other nodes: the node area of 51 slots

@@ -34,7 +34,7 @@ class IsamTest : public ::testing::Test {
   }
   void TearDown() override {
     isam::TheEngine().beforeWrite = nullptr;
-    if (isam::TheEngine().started) isam::StopIsam();
+    if (isam::TheEngine().started) (void)isam::StopIsam();
     std::filesystem::remove_all(dir_);
   }
   virtual bool StartEngine() const { return true; }

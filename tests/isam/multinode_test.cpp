@@ -213,7 +213,7 @@ TEST_F(MultiNode, ReaderRepairsAfterWriterDied) {
       if (++writes == 3) std::raise(SIGKILL);
       return true;
     };
-    InsertKey(w, 2, 2, "LOST");
+    (void)InsertKey(w, 2, 2, "LOST");
     return 2;
   });
   EXPECT_EQ(WaitNode(node2), 128 + SIGKILL);

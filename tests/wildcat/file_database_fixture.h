@@ -70,7 +70,7 @@ class FileDatabaseTest : public WildcatTest {
     body(fb);
     isam::FreeSectionBuffer();
     EXPECT_EQ(isam::CloseFileBlock(fb), isam::IsamOk);
-    if (own) isam::StopIsam();
+    if (own) (void)isam::StopIsam();
   }
 
   static std::optional<StoredFile> ReadStored(std::string_view name) {

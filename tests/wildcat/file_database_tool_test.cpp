@@ -305,12 +305,12 @@ TEST_F(FileDatabaseTool, RebuildAfterAnUpdateKilledAtAnyWrite) {
     ASSERT_EQ(isam::StartIsam(0, true, 0), isam::IsamOk);
     isam::FileBlock* fb = isam::OpenFileBlock(DatabaseName, false, false, false, false);
     if (fb != nullptr) {
-      isam::CloseFileBlock(fb);
+      (void)isam::CloseFileBlock(fb);
     } else {
       EXPECT_EQ(isam::IsamStatus(), isam::IsamIndexOpenFailed);
       ++refused;
     }
-    isam::StopIsam();
+    (void)isam::StopIsam();
 
     std::string out;
     ASSERT_EQ(Tool("rebuild", out), 0) << out;
@@ -418,7 +418,7 @@ TEST_F(FileDatabaseTool, RebuildBringsBackAnUpdateCutShort) {
   ASSERT_EQ(isam::StartIsam(0, true, 0), isam::IsamOk);
   EXPECT_EQ(isam::OpenFileBlock(DatabaseName, false, false, false, false), nullptr);
   EXPECT_EQ(isam::IsamStatus(), isam::IsamIndexOpenFailed);
-  isam::StopIsam();
+  (void)isam::StopIsam();
   std::string out;
   EXPECT_EQ(Tool("check", out), 1) << out;
 
@@ -473,8 +473,8 @@ TEST_F(FileDatabaseTool, RebuildKilledAnywhereLosesNothing) {
       ASSERT_EQ(isam::StartIsam(0, true, 0), isam::IsamOk);
       isam::FileBlock* fb = isam::OpenFileBlock(DatabaseName, false, false, false, false);
       const uint16_t opened = isam::IsamStatus();
-      if (fb != nullptr) isam::CloseFileBlock(fb);
-      isam::StopIsam();
+      if (fb != nullptr) (void)isam::CloseFileBlock(fb);
+      (void)isam::StopIsam();
       std::string out;
       if (fb != nullptr) {
         EXPECT_EQ(AllRecords(), before);
@@ -554,7 +554,7 @@ TEST_F(FileDatabaseTool, RebuildRefusesWhileANodeHasItOpen) {
     int32_t ref = 0;
     EXPECT_EQ(isam::SearchKey(fb, 1, wildcat::PackFileName("NEWGAME.ZIP"), ref), isam::IsamOk);
     EXPECT_EQ(isam::CloseFileBlock(fb), isam::IsamOk);
-    isam::StopIsam();
+    (void)isam::StopIsam();
     isam::SetIsamNodeNumber(0);
   }
 }

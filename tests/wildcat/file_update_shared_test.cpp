@@ -84,8 +84,8 @@ class SharedUpdateTest : public FileDatabaseTest {
     if (isam::StartIsam(2, true, 0) != isam::IsamOk) return false;
     isam::FileBlock* fb = isam::OpenFileBlock(wildcat_test::DatabaseName, false, false, false, true);
     bool works = fb != nullptr;
-    if (works) isam::CloseFileBlock(fb);
-    isam::StopIsam();
+    if (works) (void)isam::CloseFileBlock(fb);
+    (void)isam::StopIsam();
     return works;
   }
 
@@ -100,7 +100,7 @@ class SharedUpdateTest : public FileDatabaseTest {
     toHolder.Receive();
     int rc = isam::UnlockFileBlock(fb) == isam::IsamOk ? 0 : 4;
     if (isam::CloseFileBlock(fb) != isam::IsamOk) rc = 5;
-    isam::StopIsam();
+    (void)isam::StopIsam();
     fromHolder.Send('U');
     return rc;
   }

@@ -131,7 +131,7 @@ TEST_F(DatabaseNodeTest, AutomaticNodeIsKeptForTheRestOfTheRun) {
   EXPECT_EQ(wildcat::MakeWild.DefaultNode, 2);
   EXPECT_EQ(state::NodeNumber, 2);
   EXPECT_EQ(HostText("WC/AUTONODE.DAT"), "\x02\x02\x01");
-  isam::StopIsam();
+  (void)isam::StopIsam();
   wildcat::ReleaseAutoNode(2);
 
   // The next update takes the same node without touching AUTONODE.DAT.
@@ -153,7 +153,7 @@ TEST_F(DatabaseNodeTest, BoardNodeStandsWhateverTheDriverFound) {
     state::SetNodeOverride(c.node);
     EXPECT_EQ(wildcat::StartDatabaseNode(), c.started) << int{c.network} << " node " << c.node;
     EXPECT_EQ(isam::TheEngine().nodeNumber, c.node);
-    if (isam::TheEngine().started) isam::StopIsam();
+    if (isam::TheEngine().started) (void)isam::StopIsam();
   }
 }
 

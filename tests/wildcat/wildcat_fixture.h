@@ -68,7 +68,7 @@ class WildcatTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (isam::TheEngine().started) isam::StopIsam();
+    if (isam::TheEngine().started) (void)isam::StopIsam();
     wildcat::CloseMakeWild();
     status::CloseLog();
     Reset();

@@ -59,7 +59,7 @@ uint16_t FillFileDatabase(std::string_view name, const std::vector<WildcatFileRe
   if (fb == nullptr) return isam::IsamStatus();
   bool ownBuffer = isam::TheEngine().sectionBuffer.empty();
   if (ownBuffer && !isam::AllocateSectionBuffer()) {
-    isam::CloseFileBlock(fb);
+    (void)isam::CloseFileBlock(fb);
     return isam::IsamNoFileBlockMemory;
   }
   uint16_t st = isam::IsamOk;

@@ -198,7 +198,7 @@ int DumpRecord(const std::string& name, int32_t ref) {
   FileBlock* fb = OpenFileBlock(name, true, true, false, false);
   if (fb == nullptr) {
     std::fprintf(stderr, "fileblock_tool: cannot open %s: status %u\n", name.c_str(), IsamStatus());
-    StopIsam();
+    (void)StopIsam();
     return ExitFailed;
   }
   AllocateSectionBuffer();
@@ -206,7 +206,7 @@ int DumpRecord(const std::string& name, int32_t ref) {
   size_t got = 0;
   uint16_t st = ReadVarRecord(fb, ref, record, got);
   FreeSectionBuffer();
-  StopIsam();
+  (void)StopIsam();
   if (st != IsamOk) {
     std::fprintf(stderr, "fileblock_tool: cannot read record %d: status %u\n", ref, st);
     return ExitFailed;
