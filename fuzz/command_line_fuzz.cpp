@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteHostFile("WC/VELTRANE.LST", "C:\\WC\\FILES\\A.ZIP\r\n");
     fuzz::WriteHostFile("WC/VELTRANE.DEL", "ADVERT.TXT\r\n");
     fuzz::WriteHostFile("WC/FILES/A.ZIP", "PK");
-    platform::ChangeDirectory("C:\\WC");
+    (void)platform::ChangeDirectory("C:\\WC");
     return true;
   }();
   (void)ready;

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Any path, both ways and through the command-line form.
-  platform::ChangeDirectory("C:\\D");
+  (void)platform::ChangeDirectory("C:\\D");
   for (size_t i = 1; i < parts.size() && i < 5; ++i) {
     const std::string& path = parts[i];
     std::string host;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::WriteHostFile("WC/FILEAREA.DAT", data, size);
   config::Config.MakeWildPath = "C:\\WC\\MakeWild.Dat";
-  platform::ChangeDirectory("C:\\");
+  (void)platform::ChangeDirectory("C:\\");
   (void)wildcat::FileInArea(filePath, area);
   (void)wildcat::FileInArea(filePath, static_cast<uint16_t>(area % 4));
   return 0;

@@ -38,8 +38,8 @@ void ExpectReadable() {
     FUZZ_CHECK(got >= wildcat::FileRecordFixedSize);
   }
   isam::FreeSectionBuffer();
-  isam::CloseFileBlock(fb);
-  isam::StopIsam();
+  (void)isam::CloseFileBlock(fb);
+  (void)isam::StopIsam();
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, size_t size) {
     if (isam::CloseFileBlock(fb) != isam::IsamOk) checked = false;
   }
   isam::FreeSectionBuffer();
-  isam::StopIsam();
+  (void)isam::StopIsam();
 
   if (soundBefore && fb != nullptr && checked && changed) {
     const std::vector<std::string> faults = StructureFaults(isam::CheckFileBlock(name));

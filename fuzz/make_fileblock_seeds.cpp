@@ -105,7 +105,7 @@ bool Make(const fs::path& out, const std::string& seed, int records, size_t reco
   }
   if (fb != nullptr && isam::CloseFileBlock(fb) != isam::IsamOk) ok = false;
   isam::FreeSectionBuffer();
-  isam::StopIsam();
+  (void)isam::StopIsam();
   if (ok && !save) Emit(out, seed, flags);
   return ok;
 }

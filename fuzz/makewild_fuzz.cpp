@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The file as the start of a run finds it.
   fuzz::ClearFolder();
   fuzz::WriteHostFile("WC/MakeWild.Dat", record.data(), cut ? size : record.size());
-  platform::ChangeDirectory("C:\\WC");
+  (void)platform::ChangeDirectory("C:\\WC");
   state::ClearRunState(state::AllBits);
   wildcat::MakeWild = {};
   wildcat::ReadMakeWild();
