@@ -78,16 +78,11 @@ class WildcatTest : public ::testing::Test {
   }
 
   static void Reset() {
-    state::ClearRunState(state::AllBits);
-    state::SetRunMode(state::RunModeValue::Interactive);
+    state::ResetRunValues();
     config::Config.MakeWildPath = "";
     config::Config.LogFileName = "";
     wildcat::MakeWild = wildcat::MakeWildRecord{};
     wildcat::MakeWildFault.clear();
-    state::SetNodeNumber(0);
-    state::SetBbsName({});
-    state::SetNodeOverride(0);
-    state::ResetRunValues();
     status::CallerPort = 0;
     status::CallerGraphics = 2;
     wildcat::ClearLastIsamError();
