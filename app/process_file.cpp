@@ -357,9 +357,7 @@ void FinishTopLevel(FileJob& job) {
                                                        std::string(status::VersionText));
   if (state::DeferredToEvent) status::AppendLine(state::FileListName, job.path);
 
-  status::FilesProcessed = static_cast<uint16_t>(status::FilesProcessed + 1);
-  status::BytesBefore += ToLongint(job.size);
-  status::BytesAfter += ToLongint(job.sizeAfter);
+  status::CountFileDone(ToLongint(job.size), ToLongint(job.sizeAfter));
   // A failed upload ends on its verdict; a passed one on the database's
   // answer when there was one, else on its verdict.
   status::ShowStatus(status::Step::Message, job.failed ? verdict : status::LastStatusText);

@@ -300,10 +300,7 @@ int main(int argc, char** argv) {
   // must end with 0 and leave what the program left.
   ResetUploads(root / "stage", uploads, root / "w");
   ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
-  status::FilesProcessed = 0;
-  status::BytesBefore = 0;
-  status::BytesAfter = 0;
-  status::ExternalSeconds = 0;
+  status::ResetStatistics();
   double wall = 0, floor = 0, self = 0, kids = 0;
   std::vector<double> ratios;
   for (int i = 0; i < count; ++i) {

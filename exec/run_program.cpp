@@ -116,7 +116,7 @@ void RunProgram(std::string_view program, std::string_view arguments) {
     ExitStatus = Status(EndedNormally, outcome.exitCode);
   }
 
-  status::ExternalSeconds += stopwatch.ElapsedSeconds();
+  status::AddExternalSeconds(stopwatch.ElapsedSeconds());
   if (status::CallerLinkUp()) status::ResumeCallerLink();
   programNotFound = 0;
   // A termination signal stopped the child: the run ends here.

@@ -73,13 +73,13 @@ std::string LogFileName() { return config::Config.LogFileName.Text(); }
 void OpenLog() {
   const std::string name = LogFileName();
   if (name.empty()) return;
-  LastIOResult = LogFile.OpenForAppend(name);
+  NoteIOResult(LogFile.OpenForAppend(name));
   state::SetRunState(state::LogOpen);
 }
 
 void WriteLog(std::string_view text) {
   if (!state::HasState(state::LogOpen)) return;
-  LastIOResult = LogFile.WriteLine(platform::ControlsReplaced(text));
+  NoteIOResult(LogFile.WriteLine(platform::ControlsReplaced(text)));
 }
 
 void WriteLogIndented(std::string_view text) {
@@ -87,6 +87,6 @@ void WriteLogIndented(std::string_view text) {
   WriteLog("  " + std::string(text));
 }
 
-void CloseLog() { LastIOResult = LogFile.Close(); }
+void CloseLog() { NoteIOResult(LogFile.Close()); }
 
 }  // namespace status

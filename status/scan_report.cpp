@@ -104,7 +104,7 @@ void ReadScanReport(std::string_view reportName) {
     }
     previous = line;
   }
-  LastIOResult = file.Close();
+  NoteIOResult(file.Close());
 }
 
 }  // namespace status

@@ -7,6 +7,42 @@
 
 namespace status {
 
+namespace {
+uint16_t lastIOResult = 0;
+uint16_t filesProcessed = 0;
+int32_t bytesBefore = 0;
+int32_t bytesAfter = 0;
+int32_t externalSeconds = 0;
+}  // namespace
+
+const uint16_t& LastIOResult = lastIOResult;
+const uint16_t& FilesProcessed = filesProcessed;
+const int32_t& BytesBefore = bytesBefore;
+const int32_t& BytesAfter = bytesAfter;
+const int32_t& ExternalSeconds = externalSeconds;
+
+void NoteIOResult(uint16_t result) { lastIOResult = result; }
+
+void CountFileDone(int32_t sizeBefore, int32_t sizeAfter) {
+  filesProcessed = static_cast<uint16_t>(filesProcessed + 1);
+  bytesBefore += sizeBefore;
+  bytesAfter += sizeAfter;
+}
+
+void AddExternalSeconds(int32_t seconds) { externalSeconds += seconds; }
+
+void SetRunTotals(uint16_t files, int32_t before, int32_t after, int32_t seconds) {
+  filesProcessed = files;
+  bytesBefore = before;
+  bytesAfter = after;
+  externalSeconds = seconds;
+}
+
+void ResetStatistics() {
+  lastIOResult = 0;
+  SetRunTotals(0, 0, 0, 0);
+}
+
 std::string ChangeText() {
   if (BytesBefore == 0) return std::string(18, ' ');
   const int64_t before = BytesBefore;

@@ -201,10 +201,7 @@ class PipelineTest : public ::testing::Test {
     state::SetOriginalExtension({});
     state::SetTargetExtension({});
     state::SetFileListName({});
-    status::LastIOResult = 0;
-    status::FilesProcessed = 0;
-    status::BytesBefore = 0;
-    status::BytesAfter = 0;
+    status::ResetStatistics();
     status::SetLastStatusText({});
     wildcat::MakeWild = wildcat::MakeWildRecord{};
     wildcat::MakeWildFault.clear();

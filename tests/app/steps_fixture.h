@@ -151,7 +151,7 @@ class StepsTest : public ::testing::Test {
     app::Budget = app::UploadBudget{};
     state::SetDeferredToEvent(false);
     status::SetLastStatusText({});
-    status::ExternalSeconds = 0;
+    status::ResetStatistics();
     state::SetNodeNumber(0);
     exec::ResetProgramNotFound();
   }

@@ -58,7 +58,7 @@ class ExecTest : public ::testing::Test {
     platform::SetDriveMap("T=" + dir_.string());
 
     state::ClearRunState(state::AllBits);
-    status::ExternalSeconds = 0;
+    status::ResetStatistics();
     status::SetLastStatusText({});
     status::PreviousStep = status::Step::Message;
     exec::ResetProgramNotFound();

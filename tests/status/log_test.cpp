@@ -99,7 +99,7 @@ TEST_F(LogTest, AnUnwritableLogStillCountsAsOpenAndFailsQuietly) {
     status::OpenLog();
     EXPECT_TRUE(state::HasState(state::LogOpen)) << name;
     EXPECT_NE(status::LastIOResult, 0) << name;
-    status::LastIOResult = 0;
+    status::NoteIOResult(0);
     status::WriteLogHeader();
     status::WriteLog("lost");
     EXPECT_NE(status::LastIOResult, 0) << name;
@@ -111,10 +111,7 @@ TEST_F(LogTest, AnUnwritableLogStillCountsAsOpenAndFailsQuietly) {
 TEST_F(LogTest, TotalsOfTheExampleRun) {
   config::Config.LogFileName = "T:\\VELTRANE.LOG";
   status::OpenLog();
-  status::FilesProcessed = 3;
-  status::BytesBefore = 120000;
-  status::BytesAfter = 100000;
-  status::ExternalSeconds = 42;
+  status::SetRunTotals(3, 120000, 100000, 42);
   AdvanceSeconds(60);
   status::WriteTotals();
   status::CloseLog();
@@ -139,10 +136,7 @@ TEST_F(LogTest, TotalsOfARunThatProcessedNothing) {
 TEST_F(LogTest, TotalsWriteWideFieldsInFull) {
   config::Config.LogFileName = "T:\\VELTRANE.LOG";
   status::OpenLog();
-  status::FilesProcessed = 1234;
-  status::BytesBefore = 123456789;
-  status::BytesAfter = 123456789;
-  status::ExternalSeconds = 3;
+  status::SetRunTotals(1234, 123456789, 123456789, 3);
   AdvanceSeconds(2);  // rounded child times may exceed the run
   status::WriteTotals();
   status::CloseLog();
@@ -164,7 +158,7 @@ TEST_F(LogTest, AppendLineCreatesThenAppendsDosLines) {
   status::AppendLine(longName, "VIRUS.ZIP did not pass scan!");
   EXPECT_EQ(HostText(deep + "/SCANFILE.BAD"), "VIRUS.ZIP did not pass scan!\r\n");
 
-  status::LastIOResult = 0;
+  status::NoteIOResult(0);
   status::AppendLine("", "nowhere");
   EXPECT_EQ(status::LastIOResult, 0);
 

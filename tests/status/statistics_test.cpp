@@ -23,14 +23,12 @@ TEST(ChangeText, GivesDifferencePercentAndWordIn18Characters) {
       {9999999, 1, "9999998 saved 100 "},  // cut inside the percent text
   };
   for (const auto& c : cases) {
-    status::BytesBefore = c.before;
-    status::BytesAfter = c.after;
+    status::SetRunTotals(0, c.before, c.after, 0);
     const std::string text = status::ChangeText();
     EXPECT_EQ(text, c.text) << c.before << " -> " << c.after;
     EXPECT_EQ(text.size(), 18u);
   }
-  status::BytesBefore = 0;
-  status::BytesAfter = 0;
+  status::ResetStatistics();
 }
 
 TEST(MinSecText, MinutesAreNotSplitIntoHours) {

@@ -57,11 +57,7 @@ class StatusTest : public ::testing::Test {
     state::SetTopFileName({});
     state::SetOriginalExtension({});
     state::SetTargetExtension({});
-    status::LastIOResult = 0;
-    status::FilesProcessed = 0;
-    status::BytesBefore = 0;
-    status::BytesAfter = 0;
-    status::ExternalSeconds = 0;
+    status::ResetStatistics();
     status::SetLastStatusText({});
     status::PreviousStep = status::Step::Message;
     status::CallerGraphics = 2;

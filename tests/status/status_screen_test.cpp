@@ -46,8 +46,7 @@ class ShowStatusTest : public status_test::StatusTest {
 
 TEST_F(ShowStatusTest, AStepMarksItsRowAndShowsValuesAndMessage) {
   AdvanceSeconds(65);
-  status::BytesBefore = 100000;
-  status::BytesAfter = 80000;
+  status::SetRunTotals(status::FilesProcessed, 100000, 80000, status::ExternalSeconds);
   status::ShowStatus(status::Step::UnCompress, "Unpacking GAME.ZIP");
 
   ExpectSpan(2, 41, "GAME.ZIP" + Repeat(' ', 31), 0x0F);
