@@ -20,6 +20,7 @@
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
+#include "support/temp_drive.h"
 
 namespace exec_test {
 
@@ -48,16 +49,8 @@ class ExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedConfig_ = config::Config;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("exec_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-            std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    dir_ = std::filesystem::canonical(dir_);
-    platform::SetDriveMap("T=" + dir_.string());
-
-    state::ClearRunState(state::AllBits);
+    drive_.emplace("exec", std::vector<std::pair<char, std::string>>{{'T', ""}});
+    dir_ = drive_->Root();
     status::ResetStatistics();
     status::SetLastStatusText({});
     status::PreviousStep = status::Step::Message;
@@ -70,8 +63,7 @@ class ExecTest : public ::testing::Test {
   void TearDown() override {
     status::CloseLog();
     config::Config = savedConfig_;
-    state::ClearRunState(state::AllBits);
-    std::filesystem::remove_all(dir_);
+    drive_.reset();
   }
 
   // Writes an executable shell script at a path below the folder.
@@ -107,6 +99,7 @@ class ExecTest : public ::testing::Test {
   }
   std::string Host(const std::string& relative) const { return (dir_ / relative).string(); }
 
+  std::optional<test_support::TempDrive> drive_;
   std::filesystem::path dir_;
   config::ConfigRecord savedConfig_;
 };

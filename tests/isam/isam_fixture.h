@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,15 @@
 #include "isam/fileblock_create.h"
 #include "isam/isam_status.h"
 #include "platform/dos_fs.h"
+#include "support/temp_drive.h"
 
 namespace isam_test {
 
 class IsamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("isam_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    folder_.emplace("isam", std::vector<std::pair<char, std::string>>{});
+    dir_ = folder_->Root();
     ASSERT_TRUE(platform::HostToDos(dir_.string(), dosDir_));
     if (StartEngine()) {
       ASSERT_EQ(isam::StartIsam(0, false, 0, 64), isam::IsamOk);
@@ -35,7 +34,7 @@ class IsamTest : public ::testing::Test {
   void TearDown() override {
     isam::TheEngine().beforeWrite = nullptr;
     if (isam::TheEngine().started) (void)isam::StopIsam();
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
   virtual bool StartEngine() const { return true; }
 
@@ -67,6 +66,7 @@ class IsamTest : public ::testing::Test {
     Patch(file, pos, {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)});
   }
 
+  std::optional<test_support::TempDrive> folder_;
   std::filesystem::path dir_;
   std::string dosDir_;
 };

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config_record.h"
 #include "config/utility_startup.h"
@@ -24,6 +27,7 @@
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
+#include "support/temp_drive.h"
 
 namespace status_test {
 
@@ -44,25 +48,12 @@ class StatusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedConfig_ = config::Config;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    hostDir_ = std::filesystem::path(::testing::TempDir()) /
-               ("status_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                std::to_string(::getpid()));
-    std::filesystem::remove_all(hostDir_);
-    std::filesystem::create_directories(hostDir_);
-    platform::SetDriveMap("T=" + hostDir_.string());
-
-    state::ClearRunState(state::AllBits);
-    state::ClearRunOption(state::AllBits);
-    state::SetTopFileName({});
-    state::SetOriginalExtension({});
-    state::SetTargetExtension({});
+    drive_.emplace("status", std::vector<std::pair<char, std::string>>{{'T', ""}});
+    hostDir_ = drive_->Root();
     status::ResetStatistics();
     status::SetLastStatusText({});
     status::PreviousStep = status::Step::Message;
     status::CallerGraphics = 2;
-    state::SetNodeNumber(0);
-    state::SetBbsName({});
     config::Config.LogFileName = "";
     config::Config.MakeWildPath = "";
     config::Config.ScanCommand.Program = "SCAN.EXE";
@@ -80,9 +71,7 @@ class StatusTest : public ::testing::Test {
     platform::ClearTestNow();
     platform::ClearTestTicks();
     config::Config = savedConfig_;
-    state::ClearRunState(state::AllBits);
-    state::ClearRunOption(state::AllBits);
-    std::filesystem::remove_all(hostDir_);
+    drive_.reset();
   }
 
   std::string HostText(const std::string& name) const {
@@ -98,6 +87,7 @@ class StatusTest : public ::testing::Test {
     platform::SetTestTicks(100000 + platform::SecondsToTicks(seconds));
   }
 
+  std::optional<test_support::TempDrive> drive_;
   std::filesystem::path hostDir_;
   std::string sent_;  // everything sent to the caller
   config::ConfigRecord savedConfig_;

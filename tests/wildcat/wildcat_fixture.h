@@ -21,6 +21,7 @@
 #include "state/run_state.h"
 #include "status/caller_link.h"
 #include "status/log_file.h"
+#include "support/temp_drive.h"
 #include "wildcat/demo/board_fixture.h"
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
@@ -55,13 +56,9 @@ class WildcatTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedConfig_ = config::Config;
-    savedCwd_ = std::filesystem::current_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    host_ = std::filesystem::path(::testing::TempDir()) /
-            ("wildcat_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(host_);
+    drive_.emplace("wildcat", std::vector<std::pair<char, std::string>>{{'T', ""}});
+    host_ = drive_->Root();
     std::filesystem::create_directories(host_ / "WC");
-    platform::SetDriveMap("T=" + host_.string());
     ASSERT_EQ(platform::ChangeDirectory("T:\\WC"), platform::DosOk);
     wcnodeid_.Unset();
     Reset();
@@ -73,8 +70,7 @@ class WildcatTest : public ::testing::Test {
     status::CloseLog();
     Reset();
     config::Config = savedConfig_;
-    std::filesystem::current_path(savedCwd_);
-    std::filesystem::remove_all(host_);
+    drive_.reset();
   }
 
   static void Reset() {
@@ -121,13 +117,13 @@ class WildcatTest : public ::testing::Test {
     out << bytes;
   }
 
+  std::optional<test_support::TempDrive> drive_;
   std::filesystem::path host_;
   EnvVar wcnodeid_{"WCNODEID"};
   EnvVar path_{"PATH"};
 
  private:
   config::ConfigRecord savedConfig_;
-  std::filesystem::path savedCwd_;
 };
 
 }  // namespace wildcat_test
