@@ -1,6 +1,10 @@
 #include "ui/key_source.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/screen.h"
+#include "platform/terminal_size.h"
 
 namespace ui {
 
@@ -12,7 +16,43 @@ KeySource*& Current() {
 }
 }  // namespace
 
-KeyCode LiveKeys::Next() { return platform::ReadKey(); }
+namespace {
+bool TooSmall(int& rows, int& cols) {
+  return platform::TerminalSize(rows, cols) && (rows < platform::ScreenRows || cols < platform::ScreenCols);
+}
+
+// In place of a screen that would not fit: one short line the operator can
+// read at any size.
+void ShowTooSmall(int rows, int cols) {
+  const std::string text = "\x1b[0m\x1b[H\x1b[2JVeltrane needs a terminal of 80x25; this one is " +
+                           std::to_string(cols) + "x" + std::to_string(rows) +
+                           ". Enlarge it, or press Esc to quit.";
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  platform::Console().Invalidate();
+}
+}  // namespace
+
+KeyCode LiveKeys::Next() {
+  const bool reporting = platform::ReportingTerminalResize();
+  platform::ReportTerminalResize(true);
+  KeyCode key = 0;
+  for (;;) {
+    int rows = 0, cols = 0;
+    const bool small = TooSmall(rows, cols);
+    if (small) ShowTooSmall(rows, cols);
+    else platform::Console().Present();
+    key = platform::ReadKey();
+    if (key == platform::Key::Resize) {
+      platform::Console().Invalidate();  // the terminal may have reflowed what it showed
+      continue;
+    }
+    if (small && key != platform::Key::Esc) continue;
+    break;
+  }
+  platform::ReportTerminalResize(reporting);
+  return key;
+}
 
 ScriptedKeys& ScriptedKeys::Type(std::string_view text) {
   for (char c : text) keys_.push_back(static_cast<uint8_t>(c));
@@ -31,10 +71,7 @@ KeyCode ScriptedKeys::Next() {
 
 KeySource& Keys() { return *Current(); }
 
-KeyCode ReadKey() {
-  platform::Console().Present();
-  return Keys().Next();
-}
+KeyCode ReadKey() { return Keys().Next(); }
 
 ScopedKeySource::ScopedKeySource(KeySource& source) : previous_(Current()) { Current() = &source; }
 ScopedKeySource::~ScopedKeySource() { Current() = previous_; }

@@ -1,8 +1,11 @@
 #pragma once
 // Where the screens get their keys. The program reads the live keyboard;
 // tests put a scripted source in its place and drive any screen without a
-// terminal. Every wait for a key shows the screen first (Present), so a
-// screen never waits behind a picture the operator cannot see.
+// terminal. Every wait for a live key shows the screen first (Present), so a
+// screen never waits behind a picture the operator cannot see; a terminal
+// smaller than the screen gets a message in its place until it is enlarged
+// (Esc there is passed on, so the operator can still leave), and a change of
+// size draws the screen again.
 #include <deque>
 #include <initializer_list>
 #include <string_view>
@@ -19,7 +22,7 @@ class KeySource {
   virtual KeyCode Next() = 0;
 };
 
-// The live keyboard (platform::ReadKey).
+// The live keyboard (platform::ReadKey), minding the terminal's size.
 class LiveKeys : public KeySource {
  public:
   KeyCode Next() override;
