@@ -8,6 +8,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path_text.h"
 #include "ui/dos_text.h"
+#include "ui/key_source.h"
+#include "ui/saved_cells.h"
 
 namespace ui {
 namespace {
@@ -17,7 +19,7 @@ namespace Key = platform::Key;
 
 constexpr uint8_t MessageAttr = 0x1C;  // light red on blue
 constexpr uint8_t StatusAttr = 0x30;   // black on cyan
-constexpr uint8_t TextAttr = 0x1F;     // white on blue
+constexpr uint8_t TextAttr = 0x17;     // grey on blue
 constexpr int MessageRow = 1;
 constexpr int StatusRow = 2;
 constexpr int TextTop = 3;
@@ -47,8 +49,7 @@ enum class Outcome { Continue, Leave, Failed };
 
 class Editor {
  public:
-  Editor(std::string name, platform::Screen& screen, const KeyReader& keys, const HelpProc& help)
-      : name_(std::move(name)), screen_(screen), keys_(keys), help_(help) {}
+  Editor(std::string name, const HelpProc& help) : name_(std::move(name)), help_(help) {}
 
   void Run();
 
@@ -68,11 +69,10 @@ class Editor {
   void RestoreUnder();
 
   std::string name_;
-  platform::Screen& screen_;
-  const KeyReader& keys_;
+  platform::Screen& screen_ = platform::Console();
   const HelpProc& help_;
   EditBuffer buffer_;
-  platform::CellGrid under_{};
+  SavedCells under_;
   int underRow_ = 1, underCol_ = 1;
   int window_[4] = {1, 1, platform::ScreenRows, platform::ScreenCols};
   size_t top_ = 0;
@@ -155,17 +155,12 @@ void Editor::CloseWithError(std::string_view message) {
   screen_.Clear();
   screen_.WriteLn(message);
   screen_.Present();
-  keys_();
+  ui::ReadKey();
   RestoreUnder();
 }
 
 void Editor::RestoreUnder() {
-  for (int r = 1; r <= platform::ScreenRows; ++r) {
-    for (int c = 1; c <= platform::ScreenCols; ++c) {
-      const platform::Cell& cell = under_[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];
-      screen_.WriteText(r, c, std::string(1, static_cast<char>(cell.ch)), cell.attr);
-    }
-  }
+  under_.Restore();
   screen_.SetWindow(window_[0], window_[1], window_[2], window_[3]);
   screen_.GotoXY(underRow_, underCol_);
   screen_.Present();
@@ -189,7 +184,7 @@ Outcome Editor::Leave() {
   screen_.GotoXY(MessageRow, 25);
   screen_.Present();
   for (;;) {
-    const KeyCode key = keys_();
+    const KeyCode key = ui::ReadKey();
     if (key == 'Y' || key == 'y') {
       const Outcome saved = Save();
       return saved == Outcome::Continue ? Outcome::Leave : saved;
@@ -232,7 +227,7 @@ Outcome Editor::Command(KeyCode key) {
     case Key::Esc:
       return Leave();
     case Key::F(1):
-      if (help_) help_(EditorHelpTopic);
+      if (help_) help_(HelpAsker::Editor, 0);
       return Outcome::Continue;
     case Key::F(2):
       return Save();
@@ -244,7 +239,7 @@ Outcome Editor::Command(KeyCode key) {
     case Key::Ctrl('Q'):
     case Key::Ctrl('O'): {
       Mark(key);
-      const KeyCode second = keys_();
+      const KeyCode second = ui::ReadKey();
       screen_.WriteText(MessageRow, 1, "  ", MessageAttr);
       return PrefixCommand(key, second);
     }
@@ -328,7 +323,7 @@ Outcome Editor::Command(KeyCode key) {
 }
 
 void Editor::Run() {
-  under_ = screen_.Cells();
+  under_ = SavedCells(Rect{1, 1, platform::ScreenRows, platform::ScreenCols});
   underRow_ = screen_.CursorRow();
   underCol_ = screen_.CursorCol();
   window_[0] = screen_.WindowTop();
@@ -340,7 +335,7 @@ void Editor::Run() {
   screen_.WriteText(KeyRow, 1, Padded(KeyLine, platform::ScreenCols), StatusAttr);
   for (;;) {
     DrawAll();
-    const Outcome outcome = Command(keys_());
+    const Outcome outcome = Command(ui::ReadKey());
     if (outcome == Outcome::Failed) return;
     if (outcome == Outcome::Leave) break;
   }
@@ -368,13 +363,13 @@ std::string EditorStatusLine(std::string_view fileName, const EditBuffer& buffer
   return line;
 }
 
-void EditFile(std::string_view name, platform::Screen& screen, const KeyReader& keys, const HelpProc& help) {
+void EditFile(std::string_view name, const HelpProc& help) {
   if (name.empty()) {
-    screen.WriteLn("Must specifiy file name!");
-    screen.Present();
+    platform::Console().WriteLn("Must specifiy file name!");
+    platform::Console().Present();
     return;
   }
-  Editor editor(std::string(name), screen, keys, help);
+  Editor editor(std::string(name), help);
   editor.Run();
 }
 

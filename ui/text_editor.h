@@ -5,28 +5,22 @@
 //
 // Layout: row 1 the message line, row 2 the status line, rows 3-24 the
 // text (columns 1-79), row 25 the key line.
-#include <cstdint>
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "ui/edit_buffer.h"
+#include "ui/help_request.h"
 
 namespace ui {
 
-using KeyReader = std::function<platform::KeyCode()>;
-using HelpProc = std::function<void(int topic)>;
-
-// The help topic the editor asks for.
-constexpr int EditorHelpTopic = 57;
 // The largest file the editor takes.
 constexpr size_t EditBufferBytes = 8u << 20;
 
-// Edits the named DOS text file on the screen with keys from `keys`.
-// A file that does not exist yet starts empty and is made on the first save.
-void EditFile(std::string_view name, platform::Screen& screen, const KeyReader& keys, const HelpProc& help);
+// Edits the named DOS text file on the console with the current key
+// source; F1 asks `help` as the editor. A file that does not exist yet
+// starts empty and is made on the first save.
+void EditFile(std::string_view name, const HelpProc& help = {});
 
 // The status line for a buffer: the 80-column template with the file's
 // name, line, column, position and modes filled in.

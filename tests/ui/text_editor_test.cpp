@@ -8,6 +8,8 @@
 #include <map>
 
 #include "platform/fs_fixture.h"
+#include "platform/screen.h"
+#include "ui/key_source.h"
 
 namespace {
 
@@ -17,19 +19,18 @@ using platform::KeyCode;
 
 // Keys handed out one by one; when they run out, Esc and N alternate so an
 // editor left waiting ends without saving (and the test fails).
-struct ScriptedKeys {
+struct SnappingKeys : ui::KeySource {
   std::deque<KeyCode> keys;
   // Screen rows captured just before the key at that index is handed out.
   std::map<size_t, std::vector<std::string>> snaps;
   std::vector<size_t> snapAt;
-  platform::Screen* screen = nullptr;
   size_t given = 0;
   bool ranOut = false;
 
-  KeyCode operator()() {
+  KeyCode Next() override {
     if (std::find(snapAt.begin(), snapAt.end(), given) != snapAt.end()) {
       std::vector<std::string> rows;
-      for (int r = 1; r <= platform::ScreenRows; ++r) rows.emplace_back(screen->RowText(r));
+      for (int r = 1; r <= platform::ScreenRows; ++r) rows.emplace_back(platform::Console().RowText(r));
       snaps[given] = rows;
     }
     ++given;
@@ -49,19 +50,24 @@ void AddText(std::deque<KeyCode>& keys, std::string_view text) {
 
 class EditorTest : public fs_test::FsTest {
  protected:
-  // Runs the editor on the name with the keys; true when it used exactly them.
-  void Edit(std::string_view name, std::deque<KeyCode> keys, std::vector<size_t> snapAt = {}) {
-    script_.keys = std::move(keys);
-    script_.snapAt = std::move(snapAt);
-    script_.screen = &screen_;
-    ui::KeyReader reader = [this] { return script_(); };
-    ui::HelpProc help = [this](int topic) { helpAsked_.push_back(topic); };
-    ui::EditFile(name, screen_, reader, help);
+  void SetUp() override {
+    fs_test::FsTest::SetUp();
+    screen_.Clear();
   }
 
-  platform::Screen screen_;
-  ScriptedKeys script_;
-  std::vector<int> helpAsked_;
+  // Runs the editor on the name with the keys.
+  void Edit(std::string_view name, std::deque<KeyCode> keys, std::vector<size_t> snapAt = {}) {
+    script_ = SnappingKeys();
+    script_.keys = std::move(keys);
+    script_.snapAt = std::move(snapAt);
+    ui::ScopedKeySource scoped(script_);
+    ui::HelpProc help = [this](ui::HelpAsker asker, int) { helpAsked_.push_back(asker); };
+    ui::EditFile(name, help);
+  }
+
+  platform::Screen& screen_ = platform::Console();
+  SnappingKeys script_;
+  std::vector<ui::HelpAsker> helpAsked_;
 };
 
 TEST_F(EditorTest, LayoutStatusLineAndKeyLine) {
@@ -91,7 +97,7 @@ TEST_F(EditorTest, LayoutStatusLineAndKeyLine) {
   EXPECT_EQ(script_.snaps.at(3)[1].substr(75, 4), "Save");
   // Overtype, wrap on, indent off.
   EXPECT_EQ(script_.snaps.at(9)[1].substr(50, 29), " Over  Fixed        Wrap Save");
-  EXPECT_EQ(helpAsked_, std::vector<int>{57});
+  EXPECT_EQ(helpAsked_, std::vector<ui::HelpAsker>{ui::HelpAsker::Editor});
   // The question, then the screen under the editor is back and the file as it was.
   EXPECT_EQ(script_.snaps.at(10)[0].substr(0, 23), "File modified. Save it?");
   EXPECT_EQ(screen_.At(1, 1).attr, 0x07);
@@ -134,7 +140,6 @@ TEST_F(EditorTest, SaveAndLeaveCommands) {
     Write(C("bbs/VELTRANE.CMT"), "1\r\n\x1A");
     std::deque<KeyCode> keys{'Z'};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-    script_ = {};
     Edit("C:\\BBS\\VELTRANE.CMT", keys);
     EXPECT_FALSE(script_.ranOut);
     EXPECT_EQ(Read(C("bbs/VELTRANE.CMT")), c.after);
@@ -183,12 +188,10 @@ TEST_F(EditorTest, ReadFailuresAndAnEmptyName) {
   EXPECT_TRUE(script_.keys.empty());
   Write(C("bbs/HUGE.LST"), "");
   stdfs::resize_file(C("bbs/HUGE.LST"), ui::EditBufferBytes + 1);
-  script_ = {};
   Edit("C:\\BBS\\HUGE.LST", {' '}, {0});
   EXPECT_EQ(script_.snaps.at(0)[0].substr(0, 19), "Insufficient memory");
   // No name: the text goes out where the cursor is, and no key is read.
   screen_.Clear();
-  script_ = {};
   Edit("", {});
   EXPECT_EQ(screen_.RowText(1).substr(0, 24), "Must specifiy file name!");
   EXPECT_EQ(script_.given, 0u);
