@@ -3,46 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
-#include <map>
 
 #include "platform/fs_fixture.h"
 #include "platform/screen.h"
-#include "ui/key_source.h"
+#include "snapping_keys.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 namespace Key = platform::Key;
 using platform::KeyCode;
-
-// Keys handed out one by one; when they run out, Esc and N alternate so an
-// editor left waiting ends without saving (and the test fails).
-struct SnappingKeys : ui::KeySource {
-  std::deque<KeyCode> keys;
-  // Screen rows captured just before the key at that index is handed out.
-  std::map<size_t, std::vector<std::string>> snaps;
-  std::vector<size_t> snapAt;
-  size_t given = 0;
-  bool ranOut = false;
-
-  KeyCode Next() override {
-    if (std::find(snapAt.begin(), snapAt.end(), given) != snapAt.end()) {
-      std::vector<std::string> rows;
-      for (int r = 1; r <= platform::ScreenRows; ++r) rows.emplace_back(platform::Console().RowText(r));
-      snaps[given] = rows;
-    }
-    ++given;
-    if (keys.empty()) {
-      ranOut = true;
-      return given % 2 ? Key::Esc : KeyCode('N');
-    }
-    KeyCode k = keys.front();
-    keys.pop_front();
-    return k;
-  }
-};
+using ui_test::SnappingKeys;
 
 void AddText(std::deque<KeyCode>& keys, std::string_view text) {
   for (char c : text) keys.push_back(static_cast<uint8_t>(c));
