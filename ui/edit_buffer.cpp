@@ -146,6 +146,15 @@ void EditBuffer::DeleteLine() {
   col_ = 0;
 }
 
+void EditBuffer::AppendLines(const DosText& added) {
+  if (added.lines.size() == 1 && added.lines[0].empty() && !added.lastLineEnded) return;
+  if (text_.lines.size() == 1 && text_.lines[0].empty()) text_.lines.clear();
+  text_.lines.insert(text_.lines.end(), added.lines.begin(), added.lines.end());
+  text_.lastLineEnded = added.lastLineEnded;
+  line_ = std::min(line_, LineCount() - 1);
+  modified_ = true;
+}
+
 void EditBuffer::Left() {
   if (col_ > 0) --col_;
 }

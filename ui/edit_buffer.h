@@ -35,6 +35,8 @@ class EditBuffer {
   void Backspace();    // at a line's start, joins it to the line above
   void Delete();       // at or beyond a line's end, joins the next line to it
   void DeleteLine();
+  // Lines written to the file by someone else, added after the last line.
+  void AppendLines(const DosText& added);
 
   // Cursor movement.
   void Left();

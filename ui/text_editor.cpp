@@ -73,6 +73,7 @@ class Editor {
   const HelpProc& help_;
   EditBuffer buffer_;
   SavedCells under_;
+  std::string onDisk_;  // the file as last read or written
   int underRow_ = 1, underCol_ = 1;
   int window_[4] = {1, 1, platform::ScreenRows, platform::ScreenCols};
   size_t top_ = 0;
@@ -96,6 +97,7 @@ bool Editor::Load() {
     return false;
   }
   buffer_ = EditBuffer(ParseDosText(bytes));
+  onDisk_ = std::move(bytes);
   return true;
 }
 
@@ -166,13 +168,22 @@ void Editor::RestoreUnder() {
   screen_.Present();
 }
 
+// Lines other nodes appended to the file while it was being edited (the
+// list files are appended to by every node) are kept: they are added to the
+// text before it replaces the file.
 Outcome Editor::Save() {
   ShowMessage("Saving file...");
   screen_.Present();
-  if (ReplaceFileBytes(name_, DosTextBytes(buffer_.Text())) != platform::DosOk) {
+  std::string now;
+  if (ReadFileBytes(name_, EditBufferBytes, now) == platform::DosOk && now.size() > onDisk_.size() &&
+      now.compare(0, onDisk_.size(), onDisk_) == 0)
+    buffer_.AppendLines(ParseDosText(std::string_view(now).substr(onDisk_.size())));
+  std::string bytes = DosTextBytes(buffer_.Text());
+  if (ReplaceFileBytes(name_, bytes) != platform::DosOk) {
     CloseWithError("Error writing " + name_);
     return Outcome::Failed;
   }
+  onDisk_ = std::move(bytes);
   buffer_.MarkSaved();
   ShowMessage("");
   return Outcome::Continue;

@@ -2,6 +2,7 @@
 // A key source for screen tests that also photographs the console.
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ struct SnappingKeys : ui::KeySource {
   std::vector<size_t> snapAt;
   size_t given = 0;
   bool ranOut = false;
+  std::function<void(size_t)> beforeKey;  // runs before the key at that index is handed out
 
   KeyCode Next() override {
+    if (beforeKey) beforeKey(given);
     if (std::find(snapAt.begin(), snapAt.end(), given) != snapAt.end()) {
       std::vector<std::string> rows;
       for (int r = 1; r <= platform::ScreenRows; ++r) rows.emplace_back(platform::Console().RowText(r));

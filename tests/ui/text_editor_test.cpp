@@ -117,6 +117,31 @@ TEST_F(EditorTest, SaveAndLeaveCommands) {
   }
 }
 
+TEST_F(EditorTest, LinesAnotherNodeAppendedWhileEditingAreKept) {
+  Write(C("bbs/VELTRANE.DID"), "A.ZIP\r\n\x1A");
+  script_.beforeKey = [this](size_t index) {
+    if (index == 1) std::ofstream(C("bbs/VELTRANE.DID"), std::ios::app | std::ios::binary) << "B.ZIP\r\n";
+  };
+  std::deque<KeyCode> keys{Key::Del, Key::F(2), Key::Esc};
+  script_.keys = keys;
+  {
+    ui::ScopedKeySource scoped(script_);
+    ui::EditFile("C:\\BBS\\VELTRANE.DID");
+  }
+  EXPECT_EQ(Read(C("bbs/VELTRANE.DID")), ".ZIP\r\nB.ZIP\r\n\x1A");
+  // A file rewritten meanwhile (not appended to) is replaced by the text.
+  script_ = SnappingKeys();
+  script_.beforeKey = [this](size_t index) {
+    if (index == 1) Write(C("bbs/VELTRANE.DID"), "OTHER\r\n");
+  };
+  script_.keys = keys;
+  {
+    ui::ScopedKeySource scoped(script_);
+    ui::EditFile("C:\\BBS\\VELTRANE.DID");
+  }
+  EXPECT_EQ(Read(C("bbs/VELTRANE.DID")), "ZIP\r\nB.ZIP\r\n\x1A");
+}
+
 TEST_F(EditorTest, FilesKeepTheirLineEnds) {
   Write(C("bbs/unix.lst"), "one\ntwo");
   std::deque<KeyCode> keys{Key::Down, Key::End, Key::Enter};
