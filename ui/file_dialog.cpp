@@ -78,6 +78,7 @@ class FileDialog {
   void Draw();
   void Select(long to);
   void Opened(const std::string& left);
+  void DrawScrollBar(size_t total) const;
 
   const HelpProc& help_;
   FileListing listing_;
@@ -115,7 +116,12 @@ void FileDialog::Draw() {
   window_.Write(NameRow, 8, Fitted(shownName, static_cast<size_t>(width - 9)), inName_ ? Attr::ActiveField : Attr::Field);
   window_.Write(FolderRow, 1, Fitted(" " + FolderShown(listing_.Directory(), static_cast<size_t>(width - 2)),
                                      static_cast<size_t>(width)), Attr::Hint);
+  // The list is set apart by a line joined to the frame.
+  const Rect inner = window_.Interior();
+  const int ruleRow = inner.top + ListTop - 2;
+  PutCell(ruleRow, inner.left - 1, 0xC7, Attr::Frame);
   window_.Write(ListTop - 1, 1, std::string(static_cast<size_t>(width), '\xC4'), Attr::Frame);
+  PutCell(ruleRow, inner.right + 1, 0xB6, Attr::Frame);
   const auto& entries = listing_.Entries();
   for (int r = 0; r < ListRows; ++r) {
     const size_t i = top_ + static_cast<size_t>(r);
@@ -123,8 +129,8 @@ void FileDialog::Draw() {
     const uint8_t attr = (i == selected_ && !inName_ && i < entries.size()) ? Attr::ActiveField : Attr::Text;
     window_.Write(ListTop + r, 1, Fitted(line, static_cast<size_t>(width)), attr);
   }
-  window_.ShowScrollPosition(static_cast<int>(selected_), static_cast<int>(std::max<size_t>(1, entries.size())));
-  std::string info;
+  DrawScrollBar(entries.size());
+  std::string info = " Enter=Open  Tab=Name  Esc=Cancel  F1=Help";
   uint8_t infoAttr = Attr::Hint;
   if (!listing_.Problem().empty()) {
     info = " " + listing_.Problem();
@@ -137,8 +143,18 @@ void FileDialog::Draw() {
   else window_.GotoXY(ListTop + static_cast<int>(selected_ - top_), 2);
 }
 
+// A scroll bar in the frame beside the list: character 176 with the
+// slider (178) where the selected entry lies in the whole list.
+void FileDialog::DrawScrollBar(size_t total) const {
+  const Rect inner = window_.Interior();
+  const int col = inner.right + 1;
+  const int first = inner.top + ListTop - 1;
+  const size_t slider = total <= 1 ? 0 : selected_ * (ListRows - 1) / (total - 1);
+  for (int r = 0; r < ListRows; ++r)
+    PutCell(first + r, col, static_cast<size_t>(r) == slider ? 0xB2 : 0xB0, Attr::ScrollBar);
+}
+
 std::string FileDialog::Run() {
-  window_.EnableScrollBar(true);
   window_.Open();
   std::string chosen;
   for (;;) {
