@@ -151,6 +151,11 @@ void EntryForm::ScrollTo(int field) {
   const Field& f = fields_[field].spec;
   const int rows = window_.Rows();
   const int first = std::min(f.row, f.promptRow > 0 ? f.promptRow : f.row);
+  if (pageRows_ > 0) {
+    top_ = (f.row - 1) / pageRows_ * pageRows_ + 1;
+    top_ = std::clamp(top_, 1, std::max(1, rows_ - rows + 1));
+    return;
+  }
   if (first < top_) top_ = first;
   if (f.row > top_ + rows - 1) top_ = f.row - rows + 1;
   top_ = std::clamp(top_, 1, std::max(1, rows_ - rows + 1));
@@ -199,6 +204,7 @@ void EntryForm::Draw() {
   for (int i = 0; i < FieldCount(); ++i) DrawField(i);
   if (current_ >= 0) window_.ShowScrollPosition(fields_[current_].spec.row - 1, rows_);
   else window_.ShowScrollPosition(top_ - 1, rows_);
+  if (onDraw_) onDraw_(*this);
   if (current_ >= 0 && entered_) {
     const Field& f = fields_[current_].spec;
     window_.GotoXY(f.row - top_ + 1, f.col + cursor_ - scroll_);
@@ -339,15 +345,22 @@ int EntryForm::Run() {
       case Key::CtrlPgDn: MoveTo(NextEnterable(0, -1)); break;
       case Key::PgDn:
       case Key::PgUp: {
+        // The next window's worth of rows that holds a field to enter.
         const int rows = window_.Rows();
-        const int target = key == Key::PgDn ? std::min(top_ + rows, std::max(1, rows_ - rows + 1))
-                                            : std::max(1, top_ - rows);
-        int pick = -1;
-        for (int i = 0; i < FieldCount() && pick < 0; ++i)
-          if (Enterable(i) && fields_[i].spec.row >= target && fields_[i].spec.row < target + rows) pick = i;
-        if (pick < 0) break;
-        if (!Leave()) break;
-        top_ = target;
+        const int lastTop = std::max(1, rows_ - rows + 1);
+        auto firstIn = [&](int t) {
+          for (int i = 0; i < FieldCount(); ++i)
+            if (Enterable(i) && fields_[i].spec.row >= t && fields_[i].spec.row < t + rows) return i;
+          return -1;
+        };
+        int target = top_, pick = -1;
+        while (pick < 0) {
+          const int next = std::clamp(key == Key::PgDn ? target + rows : target - rows, 1, lastTop);
+          if (next == target) break;
+          target = next;
+          pick = firstIn(target);
+        }
+        if (pick < 0 || !Leave()) break;
         Enter(pick);
         top_ = target;
         break;

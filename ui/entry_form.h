@@ -78,6 +78,13 @@ class EntryForm {
   void OnLeave(FieldProc proc) { onLeave_ = std::move(proc); }
   void OnError(ErrorProc proc) { onError_ = std::move(proc); }
   void OnHelp(HelpProc proc) { onHelp_ = std::move(proc); }
+  // Run after every drawing of the form, to draw what the screen keeps
+  // over it (a hint line, say): the form clears its window when it draws.
+  void OnDraw(std::function<void(EntryForm& form)> proc) { onDraw_ = std::move(proc); }
+
+  // A form made of pages of this many rows scrolls a whole page at a time,
+  // so the window always shows one page (0: scroll as little as needed).
+  void SetPageRows(int rows) { pageRows_ = rows; }
 
   // Binds a key to a command that ends the input. False when the key is
   // taken (Esc, Ctrl-Enter, F1 or an earlier binding) or the code is not a
@@ -141,6 +148,8 @@ class EntryForm {
   FieldProc onEnter_, onLeave_;
   ErrorProc onError_;
   HelpProc onHelp_;
+  std::function<void(EntryForm&)> onDraw_;
+  int pageRows_ = 0;
   int current_ = -1;
   int top_ = 1;
   int cursor_ = 0;  // position in the edit text
