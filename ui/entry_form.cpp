@@ -124,6 +124,7 @@ void EntryForm::Enter(int field) {
   current_ = field;
   LoadText(field);
   entered_ = true;
+  fresh_ = true;
   cursor_ = 0;
   scroll_ = 0;
   while (cursor_ < Length(field) - 1 && IsLiteralPosition(fields_[field].spec, cursor_)) ++cursor_;
@@ -264,6 +265,8 @@ void EntryForm::HandleEditKey(KeyCode key) {
     }
   } mark{s, before};
   const bool fixed = f.kind == FieldKind::Date || f.kind == FieldKind::Char;
+  const bool firstKey = fresh_;
+  fresh_ = false;
   switch (key) {
     case Key::Left: backward(); break;
     case Key::Right: forward(); break;
@@ -287,9 +290,21 @@ void EntryForm::HandleEditKey(KeyCode key) {
     default: {
       if (key > 255 || key < 32) break;
       const char c = static_cast<char>(key);
-      char pic = cursor_ < static_cast<int>(f.picture.size()) ? f.picture[static_cast<size_t>(cursor_)] : 'X';
-      if (f.kind == FieldKind::Number || f.kind == FieldKind::Date) pic = '9';
-      if (f.kind == FieldKind::Number && c == '-' && f.ranged && f.min < 0) pic = 'X';
+      auto pictureAt = [&](int pos) {
+        char p = pos < static_cast<int>(f.picture.size()) ? f.picture[static_cast<size_t>(pos)] : 'X';
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Date) p = '9';
+        if (f.kind == FieldKind::Number && c == '-' && f.ranged && f.min < 0) p = 'X';
+        return p;
+      };
+      if (firstKey && f.kind != FieldKind::Char) {
+        int start = 0;
+        while (start < len - 1 && literal(start)) ++start;
+        if (!PictureAccepts(pictureAt(start), c)) break;
+        for (int i = 0; i < len; ++i)
+          if (!literal(i)) t[static_cast<size_t>(i)] = ' ';
+        cursor_ = start;
+      }
+      const char pic = pictureAt(cursor_);
       if (!PictureAccepts(pic, c)) break;
       const char put = PictureApply(pic, c);
       if (insert_ && !fixed) {

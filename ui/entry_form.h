@@ -8,7 +8,9 @@
 // previous one (in the order the fields were added, skipping hidden,
 // read-only and display fields); PgDn/PgUp move a window's height;
 // Ctrl-PgUp/Ctrl-PgDn go to the first/last field; Left, Right, Home, End,
-// Backspace, Del, Ins (insert/overtype) and Ctrl-Y (clear) edit the text;
+// Backspace, Del, Ins (insert/overtype) and Ctrl-Y (clear) edit the text
+// (a character typed first thing in a field replaces its old text, as a
+// number is usually typed anew; a movement key first keeps it for editing);
 // F1 asks for help. Esc ends with Command::Quit, Ctrl-Enter with
 // Command::Done, a bound key with its command.
 //
@@ -156,6 +158,7 @@ class EntryForm {
   int scroll_ = 0;  // first character shown when the text is wider than the field
   bool insert_ = true;
   bool entered_ = false;
+  bool fresh_ = false;  // no key has been pressed in the field yet
 };
 
 // Beeps, shows the message and " .. Press Any Key!" centred on the

@@ -285,3 +285,34 @@ TEST(EntryFormPagesTest, PagesScrollWholeAndOverlaysStay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character typed first thing replaces the old text; after a movement
+// key the old text is edited instead; a character the picture refuses
+// leaves it alone.
+TEST(EntryFormFirstKeyTest, FirstCharacterReplacesMovementKeeps) {
+  platform::Console().Clear();
+  ui::Window window(ui::Rect{2, 30, 5, 79}, ui::FrameStyle::Single);
+  int32_t minutes = 0, other = 45;
+  std::string name = "OLD";
+  ui::EntryForm form(window);
+  ui::Field n;
+  n.row = 1, n.col = 1, n.kind = ui::FieldKind::Number, n.picture = "9999", n.number = ui::BindNumber(minutes);
+  form.Add(n);
+  n.row = 2, n.number = ui::BindNumber(other);
+  form.Add(n);
+  ui::Field s;
+  s.row = 3, s.col = 1, s.picture = "!!!!!!", s.text = ui::BindText(name);
+  form.Add(s);
+  ui::ScriptedKeys keys;
+  keys.Type("90").Add(Key::Tab).Type("x").Add(Key::End).Type("6").Add(Key::Tab).Add(Key::End).Type("er");
+  keys.Add(Key::CtrlEnter);
+  ui::ScopedKeySource scoped(keys);
+  EXPECT_EQ(form.Run(), ui::Command::Done);
+  EXPECT_EQ(minutes, 90);
+  EXPECT_EQ(other, 456);
+  EXPECT_EQ(name, "OLDER");
+}
+
+}  // namespace
