@@ -79,6 +79,7 @@ void EntryForm::LoadText(int field) {
   Slot& s = fields_[field];
   if (s.spec.kind == FieldKind::Choice) s.code = s.spec.number.get ? s.spec.number.get() : 0;
   s.text = ValueText(s.spec, Length(field));
+  s.edited = false;
 }
 
 std::string EntryForm::ShownText(int field) const {
@@ -88,6 +89,7 @@ std::string EntryForm::ShownText(int field) const {
 
 bool EntryForm::Store(int field) {
   Slot& s = fields_[field];
+  if (!s.edited) return true;
   if (!KindCheck(s.spec, s.text).empty()) return false;
   if (s.spec.kind == FieldKind::Choice) {
     if (s.spec.number.set) s.spec.number.set(s.code);
@@ -100,8 +102,13 @@ bool EntryForm::Store(int field) {
 bool EntryForm::Leave() {
   if (current_ < 0) return true;
   Slot& s = fields_[current_];
-  std::string message = KindCheck(s.spec, s.text);
-  if (message.empty() && s.spec.validate) message = s.spec.validate(TrimEnd(s.text));
+  // An untouched field is checked on its whole value, which its text may
+  // show only in part.
+  std::string message = s.edited ? KindCheck(s.spec, s.text) : std::string();
+  if (message.empty() && s.spec.validate) {
+    const bool whole = !s.edited && s.spec.kind == FieldKind::String && s.spec.text.get;
+    message = s.spec.validate(whole ? s.spec.text.get() : TrimEnd(s.text));
+  }
   if (!message.empty()) {
     ShowError(message);
     return false;
@@ -117,6 +124,7 @@ void EntryForm::Enter(int field) {
   current_ = field;
   LoadText(field);
   entered_ = true;
+  fresh_ = true;
   cursor_ = 0;
   scroll_ = 0;
   while (cursor_ < Length(field) - 1 && IsLiteralPosition(fields_[field].spec, cursor_)) ++cursor_;
@@ -144,6 +152,11 @@ void EntryForm::ScrollTo(int field) {
   const Field& f = fields_[field].spec;
   const int rows = window_.Rows();
   const int first = std::min(f.row, f.promptRow > 0 ? f.promptRow : f.row);
+  if (pageRows_ > 0) {
+    top_ = (f.row - 1) / pageRows_ * pageRows_ + 1;
+    top_ = std::clamp(top_, 1, std::max(1, rows_ - rows + 1));
+    return;
+  }
   if (first < top_) top_ = first;
   if (f.row > top_ + rows - 1) top_ = f.row - rows + 1;
   top_ = std::clamp(top_, 1, std::max(1, rows_ - rows + 1));
@@ -192,6 +205,7 @@ void EntryForm::Draw() {
   for (int i = 0; i < FieldCount(); ++i) DrawField(i);
   if (current_ >= 0) window_.ShowScrollPosition(fields_[current_].spec.row - 1, rows_);
   else window_.ShowScrollPosition(top_ - 1, rows_);
+  if (onDraw_) onDraw_(*this);
   if (current_ >= 0 && entered_) {
     const Field& f = fields_[current_].spec;
     window_.GotoXY(f.row - top_ + 1, f.col + cursor_ - scroll_);
@@ -225,18 +239,34 @@ void EntryForm::HandleEditKey(KeyCode key) {
       int dir = 0;
       if (key == ' ' || key == '+') dir = 1;
       if (key == '-') dir = -1;
-      if (dir != 0 && f.step) t = f.step(s.code, dir), t.resize(static_cast<size_t>(len), ' ');
+      if (dir != 0 && f.step) {
+        t = f.step(s.code, dir);
+        t.resize(static_cast<size_t>(len), ' ');
+        s.edited = true;
+      }
       return;
     }
     case FieldKind::YesNo:
       if (key == 'Y' || key == 'y') t = "Y";
       else if (key == 'N' || key == 'n') t = "N";
       else if (key == ' ') t = t == "Y" ? "N" : "Y";
+      else return;
+      s.edited = true;
       return;
     default: break;
   }
 
+  const std::string before = t;
+  struct MarkEdited {
+    Slot& slot;
+    const std::string& before;
+    ~MarkEdited() {
+      if (slot.text != before) slot.edited = true;
+    }
+  } mark{s, before};
   const bool fixed = f.kind == FieldKind::Date || f.kind == FieldKind::Char;
+  const bool firstKey = fresh_;
+  fresh_ = false;
   switch (key) {
     case Key::Left: backward(); break;
     case Key::Right: forward(); break;
@@ -260,9 +290,21 @@ void EntryForm::HandleEditKey(KeyCode key) {
     default: {
       if (key > 255 || key < 32) break;
       const char c = static_cast<char>(key);
-      char pic = cursor_ < static_cast<int>(f.picture.size()) ? f.picture[static_cast<size_t>(cursor_)] : 'X';
-      if (f.kind == FieldKind::Number || f.kind == FieldKind::Date) pic = '9';
-      if (f.kind == FieldKind::Number && c == '-' && f.ranged && f.min < 0) pic = 'X';
+      auto pictureAt = [&](int pos) {
+        char p = pos < static_cast<int>(f.picture.size()) ? f.picture[static_cast<size_t>(pos)] : 'X';
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Date) p = '9';
+        if (f.kind == FieldKind::Number && c == '-' && f.ranged && f.min < 0) p = 'X';
+        return p;
+      };
+      if (firstKey && f.kind != FieldKind::Char) {
+        int start = 0;
+        while (start < len - 1 && literal(start)) ++start;
+        if (!PictureAccepts(pictureAt(start), c)) break;
+        for (int i = 0; i < len; ++i)
+          if (!literal(i)) t[static_cast<size_t>(i)] = ' ';
+        cursor_ = start;
+      }
+      const char pic = pictureAt(cursor_);
       if (!PictureAccepts(pic, c)) break;
       const char put = PictureApply(pic, c);
       if (insert_ && !fixed) {
@@ -289,7 +331,8 @@ int EntryForm::Run() {
     const KeyCode key = ReadKey();
     if (const auto bound = bindings_.find(key); bound != bindings_.end() || key == Key::CtrlEnter) {
       const int command = bound != bindings_.end() ? bound->second : Command::Done;
-      const std::string message = KindCheck(fields_[current_].spec, fields_[current_].text);
+      const Slot& s = fields_[current_];
+      const std::string message = s.edited ? KindCheck(s.spec, s.text) : std::string();
       if (!message.empty()) {
         ShowError(message);
         continue;
@@ -317,15 +360,22 @@ int EntryForm::Run() {
       case Key::CtrlPgDn: MoveTo(NextEnterable(0, -1)); break;
       case Key::PgDn:
       case Key::PgUp: {
+        // The next window's worth of rows that holds a field to enter.
         const int rows = window_.Rows();
-        const int target = key == Key::PgDn ? std::min(top_ + rows, std::max(1, rows_ - rows + 1))
-                                            : std::max(1, top_ - rows);
-        int pick = -1;
-        for (int i = 0; i < FieldCount() && pick < 0; ++i)
-          if (Enterable(i) && fields_[i].spec.row >= target && fields_[i].spec.row < target + rows) pick = i;
-        if (pick < 0) break;
-        if (!Leave()) break;
-        top_ = target;
+        const int lastTop = std::max(1, rows_ - rows + 1);
+        auto firstIn = [&](int t) {
+          for (int i = 0; i < FieldCount(); ++i)
+            if (Enterable(i) && fields_[i].spec.row >= t && fields_[i].spec.row < t + rows) return i;
+          return -1;
+        };
+        int target = top_, pick = -1;
+        while (pick < 0) {
+          const int next = std::clamp(key == Key::PgDn ? target + rows : target - rows, 1, lastTop);
+          if (next == target) break;
+          target = next;
+          pick = firstIn(target);
+        }
+        if (pick < 0 || !Leave()) break;
         Enter(pick);
         top_ = target;
         break;

@@ -8,12 +8,15 @@
 // previous one (in the order the fields were added, skipping hidden,
 // read-only and display fields); PgDn/PgUp move a window's height;
 // Ctrl-PgUp/Ctrl-PgDn go to the first/last field; Left, Right, Home, End,
-// Backspace, Del, Ins (insert/overtype) and Ctrl-Y (clear) edit the text;
+// Backspace, Del, Ins (insert/overtype) and Ctrl-Y (clear) edit the text
+// (a character typed first thing in a field replaces its old text, as a
+// number is usually typed anew; a movement key first keeps it for editing);
 // F1 asks for help. Esc ends with Command::Quit, Ctrl-Enter with
 // Command::Done, a bound key with its command.
 //
 // A field's text is stored through its accessor when the cursor leaves it
-// and when a command ends the input. Leaving by cursor movement first runs
+// and when a command ends the input, if a key changed it: a value longer
+// than its picture, or with blanks at its end, stays whole until edited. Leaving by cursor movement first runs
 // the kind's own check (number range, date, char range) and then the
 // field's validator; a failure shows its message through the error display
 // and keeps the cursor in the field. A command other than Esc checks the
@@ -77,6 +80,13 @@ class EntryForm {
   void OnLeave(FieldProc proc) { onLeave_ = std::move(proc); }
   void OnError(ErrorProc proc) { onError_ = std::move(proc); }
   void OnHelp(HelpProc proc) { onHelp_ = std::move(proc); }
+  // Run after every drawing of the form, to draw what the screen keeps
+  // over it (a hint line, say): the form clears its window when it draws.
+  void OnDraw(std::function<void(EntryForm& form)> proc) { onDraw_ = std::move(proc); }
+
+  // A form made of pages of this many rows scrolls a whole page at a time,
+  // so the window always shows one page (0: scroll as little as needed).
+  void SetPageRows(int rows) { pageRows_ = rows; }
 
   // Binds a key to a command that ends the input. False when the key is
   // taken (Esc, Ctrl-Enter, F1 or an earlier binding) or the code is not a
@@ -111,6 +121,7 @@ class EntryForm {
     std::optional<uint8_t> attr;
     std::string text;  // the edit text, picture-wide
     int64_t code = 0;  // a choice's code while edited
+    bool edited = false;  // a key changed the text since it was loaded
   };
   struct Text {
     int row, col;
@@ -139,12 +150,15 @@ class EntryForm {
   FieldProc onEnter_, onLeave_;
   ErrorProc onError_;
   HelpProc onHelp_;
+  std::function<void(EntryForm&)> onDraw_;
+  int pageRows_ = 0;
   int current_ = -1;
   int top_ = 1;
   int cursor_ = 0;  // position in the edit text
   int scroll_ = 0;  // first character shown when the text is wider than the field
   bool insert_ = true;
   bool entered_ = false;
+  bool fresh_ = false;  // no key has been pressed in the field yet
 };
 
 // Beeps, shows the message and " .. Press Any Key!" centred on the

@@ -45,6 +45,7 @@ int PagedHelpWindow::PickFromIndex(Window& window) const {
   const auto& topics = file_.Topics();
   if (topics.empty()) return 0;
   window.SetTitle(texts_.indexTitle);
+  window.DrawFrame();
   int chosen = 0, top = 0;
   const int rows = window.Rows();
   for (;;) {
@@ -54,9 +55,17 @@ int PagedHelpWindow::PickFromIndex(Window& window) const {
     if (chosen >= top + rows) top = chosen - rows + 1;
     for (int i = 0; i < rows && top + i < static_cast<int>(topics.size()); ++i) {
       const HelpTopic& t = topics[static_cast<size_t>(top + i)];
-      std::string line = " " + std::to_string(t.number) + "  " + t.title;
+      std::string number = std::to_string(t.number);
+      number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+      std::string line = number + "  " + t.title;
       line.resize(static_cast<size_t>(window.Cols()), ' ');
       window.Write(i + 1, 1, line, top + i == chosen ? Attr::ActiveField : window.Colors().interior);
+    }
+    if (static_cast<int>(topics.size()) > rows) {
+      const Rect outer = window.Outer();
+      const std::string& mark = texts_.indexMoreMark;
+      const int col = outer.left + (outer.Width() - static_cast<int>(mark.size())) / 2;
+      platform::Console().WriteText(outer.bottom, col, mark, window.Colors().title);
     }
     window.GotoXY(chosen - top + 1, 1);
     switch (ReadKey()) {
