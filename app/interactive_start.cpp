@@ -1,5 +1,6 @@
 #include "app/interactive_start.h"
 
+#include "app/pick_file.h"
 #include "app/run_state.h"
 #include "config/console_message.h"
 #include "platform/terminal_size.h"
@@ -22,6 +23,7 @@ std::optional<int> AskForRun() {
     config::ConsoleMessage("Veltrane needs a terminal or a file name to process.");
     return NoTerminalExitCode;
   }
+  InstallFilePicker();
   ApplyRunRequest(screens::RunScreen());
   return std::nullopt;
 }

@@ -73,6 +73,7 @@ class FileDialog {
       : help_(help), listing_(std::move(startDir)), window_(DialogInterior, FrameStyle::Double, " File Open ") {}
 
   std::string Run();
+  void SetLongestName(size_t length) { listing_.SetLongestName(length); }
 
  private:
   void Draw();
@@ -215,8 +216,9 @@ std::string FileDialog::Run() {
 
 }  // namespace
 
-std::string OpenFileDialog(const HelpProc& help, std::string_view startDir) {
-  FileDialog dialog(help, startDir.empty() ? platform::CurrentDirectory() : std::string(startDir));
+std::string OpenFileDialog(const FileDialogOptions& options) {
+  FileDialog dialog(options.help, options.startDir.empty() ? platform::CurrentDirectory() : options.startDir);
+  dialog.SetLongestName(options.longestName);
   return dialog.Run();
 }
 

@@ -1,6 +1,7 @@
 // The file dialog's listing on the DOS view of the file system.
 #include "ui/file_listing.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/dos_fs.h"
@@ -70,6 +71,10 @@ void FileListing::Reload() {
 bool FileListing::Accept(const std::string& fullName, std::string& chosen) {
   if (fullName.size() > MaxChosenName) {
     problem_ = "Name too long";
+    return false;
+  }
+  if (longestName_ != 0 && names::FileNamePart(fullName).size() > longestName_) {
+    problem_ = "Name longer than " + std::to_string(longestName_) + " characters";
     return false;
   }
   chosen = names::Upper(fullName);
