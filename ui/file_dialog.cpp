@@ -86,6 +86,7 @@ class FileDialog {
   Window window_;
   std::string typed_;
   bool inName_ = false;
+  bool freshName_ = false;  // the Name line shows the mask, not yet typed over
   size_t selected_ = 0;
   size_t top_ = 0;
 };
@@ -169,6 +170,7 @@ std::string FileDialog::Run() {
     if (key == Key::Tab || key == Key::ShiftTab) {
       inName_ = !inName_;
       if (inName_) typed_ = listing_.Mask();
+      freshName_ = inName_;
       continue;
     }
     if (key == Key::Enter) {
@@ -185,8 +187,10 @@ std::string FileDialog::Run() {
       if (key == Key::Backspace) {
         if (!typed_.empty()) typed_.pop_back();
       } else if (key >= 32 && key < 256 && key != 127 && typed_.size() < MaxTyped) {
+        if (freshName_) typed_.clear();  // the first character typed replaces the mask shown
         typed_ += static_cast<char>(key);
       }
+      freshName_ = false;
       continue;
     }
     switch (key) {
