@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal_size.h"
 #include "ui/colors.h"
 
 namespace ui {
@@ -387,6 +388,7 @@ int EntryForm::Run() {
 }
 
 void DefaultErrorDisplay(EntryForm& form, const std::string& message) {
+  platform::ConsoleBell();
   Window& w = form.GetWindow();
   std::string text = message + " .. Press Any Key!";
   text = text.substr(0, static_cast<size_t>(w.Cols()));
