@@ -286,7 +286,8 @@ TEST_F(CallerScreenTest, SendsTheWindowLineByLineIn79Columns) {
   status::OpenLog();
   status::ShowCallerScreen();
   status::CloseLog();
-  EXPECT_EQ(HostText("VELTRANE.LOG"), "Port: \r\n");
+  // No line was opened under the test's sink: no carrier.
+  EXPECT_EQ(HostText("VELTRANE.LOG"), "Port: 0  ############## Carrier NOT detected! ##############\r\n");
 
   const std::string green = Esc + "[0;32m";
   ASSERT_EQ(sends_.size(), 10u);
