@@ -291,7 +291,7 @@ TEST_F(CallerScreenTest, SendsTheWindowLineByLineIn79Columns) {
 
   const std::string green = Esc + "[0;32m";
   ASSERT_EQ(sends_.size(), 10u);
-  EXPECT_EQ(sends_[0], Esc + "[2J" + green + Yellow + "\xDA" + Repeat('\xC4', 5) + "\xB4" + green + "Veltrane  3.02" +
+  EXPECT_EQ(sends_[0], Esc + "[2J" + Esc + "[H" + green + Yellow + "\xDA" + Repeat('\xC4', 5) + "\xB4" + green + "Veltrane  3.02" +
                            Yellow + "\xC3" + Repeat('\xC4', 5) + "\xC2" + Repeat('\xC4', 11));
   EXPECT_EQ(sends_[1], "\xB4" + Esc + "[1;31mOwl" + Yellow + "\xC3" + Repeat('\xC4', 34) + "\xBF\r\n");
   EXPECT_EQ(sends_[2], Yellow + "\xB3" + Esc + "[1;32m   UnCompressing File!    " + Yellow + "\xB3" + Esc +
@@ -325,12 +325,12 @@ TEST_F(CallerScreenTest, AnEmptyNameKeepsTheInsetAndNoColourDropsAllColours) {
   status::CallerGraphics = 1;
   status::ShowCallerScreen();
   ASSERT_EQ(sends_.size(), 10u);
-  EXPECT_EQ(sends_[0], Esc + "[2J\xDA" + Repeat('\xC4', 5) + "\xB4Veltrane  3.02\xC3" + Repeat('\xC4', 5) + "\xC2" +
+  EXPECT_EQ(sends_[0], Esc + "[2J" + Esc + "[H\xDA" + Repeat('\xC4', 5) + "\xB4Veltrane  3.02\xC3" + Repeat('\xC4', 5) + "\xC2" +
                            Repeat('\xC4', 11));
   EXPECT_EQ(sends_[1], "\xB4\xC3" + Repeat('\xC4', 37) + "\xBF\r\n");
   std::string all;
   for (const auto& s : sends_) all += s;
-  EXPECT_EQ(all.find(Esc, 1), std::string::npos);  // only the clear screen
+  EXPECT_EQ(all.find(Esc, 5), std::string::npos);  // only the clear screen and the cursor home
   for (size_t i = 2; i < sends_.size(); ++i) EXPECT_EQ(sends_[i].size(), 81u) << "line " << i;
 }
 
