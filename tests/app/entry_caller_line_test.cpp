@@ -216,6 +216,19 @@ TEST_F(CallerLineTest, TheCallerSeesTheWindowOfEveryUpload) {
   EXPECT_EQ(screens[0], screens[1]) << "with and without colour the caller sees the same window";
 }
 
+TEST_F(CallerLineTest, TheCallerSeesTheVerdictOfAFailedUpload) {
+  MakeZip(Host(UploadPath("FREEGAME.ZIP")), {{"SETUP.COM", TestSignatureText()}});
+  const ChildRun run = RunReading({"-N2", UploadPath("FREEGAME.ZIP")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadText(Host("C:\\WC\\WCWORK\\NODE2") / "SCANFILE.BAD"), "FREEGAME.ZIP did not pass scan!\r\n");
+  EXPECT_TRUE(Contains(received_, "** VIRUS DETECTED! **")) << received_;
+  EXPECT_TRUE(Contains(received_, "  SETUP.COM  Found: ")) << received_;
+  // The finding filled the message line; the verdict after it leaves
+  // nothing of it behind, and the frame's edge stands.
+  const CallerTerminal screen(received_);
+  EXPECT_EQ(screen.Row(8).substr(27, 52), "\xB3 Messages: FREEGAME.ZIP did not pass scan!" + std::string(8, ' ') + "\xB3");
+}
+
 TEST_F(CallerLineTest, NothingReachesTheLineWithoutACallerOnIt) {
   MakeZip(Host(UploadPath("GAME.ZIP")), {{"GAME.TXT", "a game\r\n"}});
   struct Case {

@@ -107,7 +107,8 @@ TEST_F(ShowStatusTest, MessagesAreCutTo40AndFillTheLine) {
   status::ShowStatus(0, forty + "overflow");
   ExpectSpan(8, 40, forty, 0x0F);
   EXPECT_EQ(Text(8, 80, 1), "\xB3");  // the frame's edge stays
-  EXPECT_EQ(sent_, Message(forty) + Park);
+  // On the caller's screen too: the edge is in column 79 there.
+  EXPECT_EQ(sent_, Message(forty.substr(0, 38)) + Park);
   EXPECT_EQ(status::LastStatusText, forty);
 }
 
