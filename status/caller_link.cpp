@@ -29,11 +29,13 @@ constexpr int TickMilliseconds = 55;
 std::unique_ptr<platform::CallerLine> line;
 bool linkOpen = false;  // opened (on a line or a test sink) and not closed yet
 bool lineBroken = false;  // the line refused a write: nothing more goes to it
-// A wait ran out (or was ended at the console) without the line taking a
-// byte: until it takes one again, no send or drain waits for it, so a
-// caller who reads nothing costs the run one time-out, not one per send.
-bool stalled = false;
 std::string pending;  // the transmit buffer: taken from the program, not yet by the line
+uint64_t taken = 0;   // bytes the line has taken, all told
+// A wait ran out (or was ended at the console): until the line sends a byte
+// more, no send or drain waits for it, so a caller who reads nothing costs
+// the run one time-out, not one per send.
+bool stalled = false;
+uint64_t sentWhenStalled = 0;
 
 std::function<void(std::string_view)>& TestSink() {
   static std::function<void(std::string_view)> sink;
@@ -59,13 +61,23 @@ void LineFailed(int error) {
   CallerErrorHandler(static_cast<uint16_t>(CallerLineFailed + error));
 }
 
-// Hands the line what it takes now; true when it took a byte.
-bool Pump() {
+// Bytes that have left the line; those it holds in its own queue have not.
+uint64_t SentOut() {
+  const size_t unsent = line ? line->Unsent() : 0;
+  return taken - std::min<uint64_t>(unsent, taken);
+}
+
+void MarkStalled() {
+  stalled = true;
+  sentWhenStalled = SentOut();
+}
+
+// Hands the line what it takes now.
+void Pump() {
   if (!line) {
     pending.clear();
-    return false;
+    return;
   }
-  bool moved = false;
   while (!pending.empty()) {
     const platform::LineWrite write = line->Write(pending);
     if (write.taken == 0) {
@@ -73,10 +85,9 @@ bool Pump() {
       break;
     }
     pending.erase(0, write.taken);
-    moved = true;
+    taken += write.taken;
   }
-  if (moved) stalled = false;
-  return moved;
+  if (stalled && SentOut() > sentWhenStalled) stalled = false;
 }
 
 void SpendTick() {
@@ -102,11 +113,11 @@ WaitEnd WaitForLine(int32_t ticks, Done done) {
     if (done()) return WaitEnd::Done;
     if (stalled) return WaitEnd::Skipped;
     if (CallerAbortCheck()) {
-      stalled = true;
+      MarkStalled();
       return WaitEnd::Aborted;
     }
     if (timer.Expired()) {
-      stalled = true;
+      MarkStalled();
       return WaitEnd::TimedOut;
     }
     SpendTick();
@@ -136,6 +147,7 @@ bool CallerAbortCheck() {
 void OpenCallerLink() {
   if (!config::Config.DisplayToCaller || linkOpen) return;
   pending.clear();
+  taken = 0;
   stalled = false;
   lineBroken = false;
   if (!TestSink()) {
