@@ -78,7 +78,7 @@ class ModemPty {
         continue;
       }
       pollfd room{board_, POLLOUT, 0};
-      if (::poll(&room, 1, 200) <= 0) break;
+      if (::poll(&room, 1, 500) <= 0) break;
     }
     ::fcntl(board_, F_SETFL, flags);
     return total;
