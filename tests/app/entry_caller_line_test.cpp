@@ -256,12 +256,17 @@ TEST_F(CallerLineTest, TheCallerHangsUpWhileAToolRuns) {
           {{"GAME.EXE", std::string(4000, 'G')}, {"FILE_ID.DIZ", "The best new game of the year\r\n"}});
   WaitingUnpacker();
   std::string beforeHangUp;
-  const ChildRun run = RunReading({"-N2", UploadPath("NEWGAME.ZIP")}, {{[this] { return ToolStarted(); },
-                                                                        [&](pid_t, int) {
-                                                                          beforeHangUp = received_ + pty_.Receive();
-                                                                          pty_.HangUp();
-                                                                          ReleaseTool();
-                                                                        }}});
+  termios inUse{};
+  // -KS: software flow control on the line while the program has it.
+  const ChildRun run = RunReading({"-N2", "-KS", UploadPath("NEWGAME.ZIP")}, {{[this] { return ToolStarted(); },
+                                                                               [&](pid_t, int) {
+                                                                                 inUse = pty_.Settings();
+                                                                                 beforeHangUp = received_ + pty_.Receive();
+                                                                                 pty_.HangUp();
+                                                                                 ReleaseTool();
+                                                                               }}});
+  EXPECT_EQ(inUse.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+  EXPECT_EQ(inUse.c_cflag & HUPCL, 0u);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Contains(beforeHangUp, "UnCompressing NEWGAME.ZIP!")) << beforeHangUp;
   const std::string log = Log();
