@@ -257,14 +257,15 @@ TEST_F(CallerLineTest, TheCallerHangsUpWhileAToolRuns) {
   WaitingUnpacker();
   std::string beforeHangUp;
   termios inUse{};
+  const Trigger hangUp = {[this] { return ToolStarted(); },
+                          [&](pid_t, int) {
+                            inUse = pty_.Settings();
+                            beforeHangUp = received_ + pty_.Receive();
+                            pty_.HangUp();
+                            ReleaseTool();
+                          }};
   // -KS: software flow control on the line while the program has it.
-  const ChildRun run = RunReading({"-N2", "-KS", UploadPath("NEWGAME.ZIP")}, {{[this] { return ToolStarted(); },
-                                                                               [&](pid_t, int) {
-                                                                                 inUse = pty_.Settings();
-                                                                                 beforeHangUp = received_ + pty_.Receive();
-                                                                                 pty_.HangUp();
-                                                                                 ReleaseTool();
-                                                                               }}});
+  const ChildRun run = RunReading({"-N2", "-KS", UploadPath("NEWGAME.ZIP")}, {hangUp});
   EXPECT_EQ(inUse.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
   EXPECT_EQ(inUse.c_cflag & HUPCL, 0u);
   EXPECT_EQ(run.exitCode, 0);
