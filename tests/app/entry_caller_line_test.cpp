@@ -226,7 +226,8 @@ TEST_F(CallerLineTest, TheCallerSeesTheVerdictOfAFailedUpload) {
   // The finding filled the message line; the verdict after it leaves
   // nothing of it behind, and the frame's edge stands.
   const CallerTerminal screen(received_);
-  EXPECT_EQ(screen.Row(8).substr(27, 52), "\xB3 Messages: FREEGAME.ZIP did not pass scan!" + std::string(8, ' ') + "\xB3");
+  EXPECT_EQ(screen.Row(8).substr(27, 52),
+            "\xB3 Messages: FREEGAME.ZIP did not pass scan!" + std::string(8, ' ') + "\xB3");
 }
 
 TEST_F(CallerLineTest, NothingReachesTheLineWithoutACallerOnIt) {
