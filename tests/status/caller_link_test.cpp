@@ -1,9 +1,12 @@
 // The link to the caller over a pseudo-terminal standing in for the modem
 // line; the clock moves only when a wait spends a tick.
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/exit_path.h"
 #include "shared/modem_pty.h"
 #include "status_fixture.h"
 
@@ -181,6 +184,29 @@ TEST_F(CallerLinkTest, TheCallerHangsUpWhileTextWaits) {
   status::CloseCallerLink();
   EXPECT_EQ(ticksSpent, 0);
   EXPECT_EQ(Log(), "  Port: 3" + NoCarrier + "\r\n") << "a caller who left is no error";
+}
+
+}  // namespace
+
+namespace {
+
+using CallerLinkDeathTest = CallerLinkTest;
+
+// The board ends the run (SIGTERM) while the link waits for a caller who
+// reads nothing: the wait ends at once, so the run can end.
+TEST_F(CallerLinkDeathTest, ARequestToEndTheRunEndsAWait) {
+  status::OpenCallerLink();
+  Stall();
+  status::SendToCaller("waiting");
+  EXPECT_EXIT(
+      {
+        platform::DeferTerminationSignals(30);
+        ::raise(SIGTERM);
+        status::DrainCallerOutput(status::CallerDrainTicks);
+        std::fprintf(stderr, "ticks spent: %d\n", ticksSpent);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "ticks spent: 0\n");
 }
 
 }  // namespace
