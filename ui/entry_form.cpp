@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal_size.h"
 #include "ui/colors.h"
 
 namespace ui {
@@ -380,13 +381,38 @@ int EntryForm::Run() {
         top_ = target;
         break;
       }
+      case Key::MouseClick: HandleClick(LastClick()); break;
       default: HandleEditKey(key); break;
     }
     Draw();
   }
 }
 
+void EntryForm::HandleClick(ScreenPoint at) {
+  const Rect& in = window_.Interior();
+  if (!in.Contains(at.row, at.col)) return;
+  const int row = at.row - in.top + top_;  // form coordinates
+  const int col = at.col - in.left + 1;
+  for (int i = 0; i < FieldCount(); ++i) {
+    if (!Enterable(i)) continue;
+    const Field& f = fields_[i].spec;
+    const int width = f.ShownWidth() > 0 ? f.ShownWidth() : Length(i);
+    const bool onField = row == f.row && col >= f.col && col < f.col + width;
+    const bool onPrompt = row == f.promptRow && col >= f.promptCol &&
+                          col < f.promptCol + static_cast<int>(f.prompt.size());
+    if (!onField && !onPrompt) continue;
+    if (i != current_) MoveTo(i);
+    if (current_ == i && onField && f.kind != FieldKind::Choice && f.kind != FieldKind::YesNo) {
+      cursor_ = std::min(scroll_ + col - f.col, Length(i) - 1);
+      while (cursor_ > 0 && IsLiteralPosition(f, cursor_)) --cursor_;
+      fresh_ = false;  // a click into the text places the cursor for editing
+    }
+    return;
+  }
+}
+
 void DefaultErrorDisplay(EntryForm& form, const std::string& message) {
+  platform::ConsoleBell();
   Window& w = form.GetWindow();
   std::string text = message + " .. Press Any Key!";
   text = text.substr(0, static_cast<size_t>(w.Cols()));

@@ -11,7 +11,8 @@
 // Backspace, Del, Ins (insert/overtype) and Ctrl-Y (clear) edit the text
 // (a character typed first thing in a field replaces its old text, as a
 // number is usually typed anew; a movement key first keeps it for editing);
-// F1 asks for help. Esc ends with Command::Quit, Ctrl-Enter with
+// F1 asks for help; a mouse click on a field or its prompt moves there.
+// Esc ends with Command::Quit, Ctrl-Enter with
 // Command::Done, a bound key with its command.
 //
 // A field's text is stored through its accessor when the cursor leaves it
@@ -139,6 +140,7 @@ class EntryForm {
   void MoveTo(int field);
   void ScrollTo(int field);
   void HandleEditKey(KeyCode key);
+  void HandleClick(ScreenPoint at);
   void DrawField(int field);
   int Length(int field) const;  // characters the field can hold
 

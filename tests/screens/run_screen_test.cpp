@@ -74,6 +74,9 @@ TEST_F(RunScreenTest, RunNamesPathAndFileName) {
     EXPECT_FALSE(r.subDirectories);
     EXPECT_EQ(r.timeLimitMinutes, 0);
   }
+  // A path cleared names the current folder (the run's start directory),
+  // not the root of the drive.
+  EXPECT_EQ(Run(ui::ScriptedKeys{Key::Tab, Key::Ctrl('y'), Key::CtrlEnter}).fileSpec, "*.*");
   // A path longer than its field is kept whole while it is not edited;
   // the spec is cut to 67 characters.
   RunScreenValues longPath;
