@@ -183,6 +183,29 @@ std::string FileDialog::Run() {
       }
       continue;
     }
+    if (key == Key::MouseClick) {
+      // A click selects an entry of the list; a click on the selected one
+      // acts as Enter. A click on the Name line moves there.
+      const ScreenPoint at = Keys().LastClick();
+      const Rect inner = window_.Interior();
+      const int row = at.row - inner.top + 1;
+      if (at.col < inner.left || at.col > inner.right) continue;
+      if (row == NameRow && !inName_) {
+        inName_ = freshName_ = true;
+        typed_ = listing_.Mask();
+      } else if (row >= ListTop && row < ListTop + ListRows) {
+        const size_t index = top_ + static_cast<size_t>(row - ListTop);
+        if (index >= listing_.Entries().size()) continue;
+        const bool again = !inName_ && index == selected_;
+        inName_ = false;
+        Select(static_cast<long>(index));
+        if (!again) continue;
+        const std::string before = listing_.Directory();
+        if (listing_.Choose(selected_, chosen)) return chosen;
+        if (listing_.Problem().empty()) Opened(before);
+      }
+      continue;
+    }
     if (inName_) {
       if (key == Key::Backspace) {
         if (!typed_.empty()) typed_.pop_back();

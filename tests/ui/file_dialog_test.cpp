@@ -93,4 +93,14 @@ TEST_F(FileDialogTest, TypedMasksFoldersAndNames) {
   EXPECT_EQ(keys_.snaps.at(9)[19].substr(17, 16), " File not found ");
 }
 
+TEST_F(FileDialogTest, AClickSelectsAndASecondClickChooses) {
+  // List rows start at screen row 9: .., UPLOADS, NEWFILE.ZIP.
+  ui::ScriptedKeys keys;
+  keys.Click(10, 25).Click(10, 25);  // opens UPLOADS: .., the alias, UP.ARJ, UP.ZIP
+  keys.Click(12, 20).Click(4, 20).Click(12, 30);  // a click outside the window is nothing
+  ui::ScopedKeySource scoped(keys);
+  EXPECT_EQ(ui::OpenFileDialog({}, "C:\\BBS"), "C:\\BBS\\UPLOADS\\UP.ZIP");
+  EXPECT_EQ(keys.ReadsPastEnd(), 0);
+}
+
 }  // namespace
