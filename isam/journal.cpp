@@ -212,18 +212,6 @@ uint16_t FlushChange(FileBlock& fb, const RecordSwitch* change) {
   return Flushes(fb) && needed ? CommitFiles(fb) : IsamOk;
 }
 
-// The old chain is out of use once the first slot has switched: its links
-// reach the disk before the header that names them. A failure leaves the
-// slots unused and the header as it was.
-void FreeOldChain(FileBlock& fb, const std::vector<int32_t>& chain) {
-  if (chain.empty()) return;
-  uint16_t st = IsamOk;
-  for (size_t k = 0; st == IsamOk && k < chain.size(); ++k) st = ChainFreeSlot(fb, 0, chain[k]);
-  if (st == IsamOk && Flushes(fb)) st = fb.data.Commit();
-  if (st == IsamOk) st = WriteDataHeader(fb);
-  if (st != IsamOk) ReadDataHeader(fb);
-}
-
 // Writes a record's new first slot and frees its old chain at once.
 uint16_t SwitchNow(FileBlock& fb, const RecordSwitch& change) {
   for (const auto& [slot, bytes] : change.laterSlots) {
@@ -318,9 +306,8 @@ uint16_t CommitChange(FileBlock& fb) {
   j.pendingSwitch.reset();
   if (j.changes == 0 && !change) return IsamOk;
   if (change && (j.hasEntries || !change->oldChain.empty())) return CommitCovered(fb, *change);
-  if (change && j.hasEntries) {
-    if (uint16_t st = Append(fb, EncodeSwitchNote(change->ref, change->image)); st != IsamOk) return st;
-  }
+  // Left: changes without a record, and records whose first slot alone
+  // takes new bytes, a write no journal needs to undo.
   if (uint16_t st = FlushChange(fb, change ? &*change : nullptr); st != IsamOk) return st;
   if (change) {
     if (uint16_t st = WriteDataSlot(fb, change->ref, change->image); st != IsamOk) return st;
@@ -333,7 +320,6 @@ uint16_t CommitChange(FileBlock& fb) {
   if (j.hasEntries) {
     if (uint16_t st = TruncateJournal(fb); st != IsamOk) return st;
   }
-  if (change) FreeOldChain(fb, change->oldChain);
   return IsamOk;
 }
 

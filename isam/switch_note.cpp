@@ -58,13 +58,6 @@ bool ParseRegions(const std::vector<uint8_t>& bytes, size_t at, size_t end, uint
 
 }  // namespace
 
-std::vector<uint8_t> EncodeSwitchNote(int32_t ref, std::span<const uint8_t> image) {
-  std::vector<uint8_t> note(NoteLead + image.size() + NoteTail, 0);
-  std::copy(image.begin(), image.end(), note.begin() + NoteLead);
-  Seal(note, ref, image.size());
-  return note;
-}
-
 std::vector<uint8_t> EncodeCoveringNote(const SwitchNote& n) {
   const size_t slotLength = n.image.size();
   size_t size = CoveringNoteRegionsAt(slotLength) + NoteTail;

@@ -3,8 +3,8 @@
 // It lies behind the word 2000 that ends every replay, so an engine that
 // knows nothing of it reads the journal as it always did. Two forms:
 //
-// Switch note, written (and flushed) just before the record's first slot
-// takes its new bytes:
+// Switch note, as earlier versions wrote it (and flushed) just before the
+// record's first slot took its new bytes; still read from a journal left:
 //   word 2000, longint the record's reference, word the slot length, the
 //   first slot's new bytes, longint a check sum of the note from the
 //   reference on; the note ends the file.
@@ -45,7 +45,6 @@ struct SwitchNote {
   bool Covering() const { return !oldImage.empty(); }
 };
 
-std::vector<uint8_t> EncodeSwitchNote(int32_t ref, std::span<const uint8_t> image);
 std::vector<uint8_t> EncodeCoveringNote(const SwitchNote& note);
 // The note at pos of the dialog file, of either form, when one is there
 // whole, fills the rest of the file and has slots of slotLength bytes.
