@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/exit_path.h"
+#include "platform/key_file.h"
 
 namespace platform {
 
@@ -353,8 +354,11 @@ void SettleSequence() {
 }  // namespace
 
 bool KeyPressed() {
-  if (!EnsureRaw()) return false;
   LiveKeyboard& k = Live();
+  if (!EnsureRaw()) {
+    if (!k.decoder.HasKey()) TakeKeyFileBytes(k.decoder);
+    return k.decoder.HasKey();
+  }
   if (!k.decoder.HasKey()) {
     Pump(0);
     SettleSequence();
@@ -364,7 +368,10 @@ bool KeyPressed() {
 
 KeyCode ReadKey() {
   LiveKeyboard& k = Live();
-  if (!EnsureRaw()) return k.decoder.HasKey() ? k.decoder.NextKey() : Key::Esc;
+  if (!EnsureRaw()) {
+    if (!k.decoder.HasKey()) TakeKeyFileBytes(k.decoder);
+    return k.decoder.HasKey() ? k.decoder.NextKey() : Key::Esc;
+  }
   while (!k.decoder.HasKey()) {
     if (k.dead) return Key::Esc;
     Pump(-1);
