@@ -9,8 +9,9 @@ namespace platform {
 
 constexpr const char* KeyFileVariable = "VELTRANE_KEYS";
 
-// Feeds the bytes appended since the last look to the decoder; each is a
-// whole key, so a lone Esc is the Esc key at once.
+// Feeds the bytes appended since the last look to the decoder, as a
+// terminal would send them; the file holds only whole keys, so what they
+// leave pending is complete: a lone Esc is the Esc key at once.
 void TakeKeyFileBytes(KeyDecoder& decoder);
 
 }  // namespace platform

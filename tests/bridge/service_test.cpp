@@ -36,7 +36,7 @@ class ServiceTest : public entry_test::EntryTest {
     EntryTest::TearDown();
   }
 
-  void StartService() {
+  void StartService(const std::string& timeLimit = "300") {
     const std::string serve = (root_ / "bin" / "veltrane-serve").string();
     const std::string log = (root_ / "serve.log").string();
     const std::string path = std::string(VELTRANE_BINARY_DIR) + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
@@ -44,7 +44,7 @@ class ServiceTest : public entry_test::EntryTest {
     if (service_ == 0) {
       ::setenv("VELTRANE_DRIVES", drives_.c_str(), 1);
       ::setenv("PATH", path.c_str(), 1);
-      ::setenv("VELTRANE_SERVE_TIME_LIMIT", "300", 1);
+      ::setenv("VELTRANE_SERVE_TIME_LIMIT", timeLimit.c_str(), 1);
       ::unsetenv("WCNODEID");
       ::unsetenv("VELTRANE_SERVE_FOLDERS");
       if (!::freopen(log.c_str(), "a", stderr)) ::_exit(126);
@@ -122,6 +122,20 @@ TEST_F(ServiceTest, EscAtTheNodesKeyboardEndsTheRun) {
   EXPECT_EQ(Answer("VT3"), "0 0\r\n");
   EXPECT_TRUE(Contains(Log(), "User aborted processing with [esc]!")) << Log();
   EXPECT_FALSE(Contains(Log(), "NOTES.TXT OK!")) << Log();
+}
+
+TEST_F(ServiceTest, ARunPastItsTimeLimitIsStoppedAndFailsItsUpload) {
+  MakeZip(board_ / "FILES" / "UPLOADS" / "SLOW.ZIP", {{"GAME.TXT", "A game"}});
+  WaitingTool("PKUNZIP.EXE");  // never ends by itself
+  StartService("1");
+  Ask("VT2", "C:\\WC\\FILES\\UPLOADS\\SLOW.ZIP");
+  // Ended through its exit path, which tells the board the verdict itself.
+  EXPECT_EQ(Answer("VT2"), "0 255\r\n");
+  EXPECT_EQ(ReadText(board_ / "VT2.ACK"), "1\r\n");
+  EXPECT_TRUE(Contains(ServiceLog(), "C:\\WC\\VT2.REQ: ran past its time limit of 1 seconds and is stopped"))
+      << ServiceLog();
+  EXPECT_EQ(ReadText(board_ / "wcwork" / "node2" / "SCANFILE.BAD"), "SLOW.ZIP did not pass scan!\r\n");
+  EXPECT_TRUE(ToolStarted());
 }
 
 TEST_F(ServiceTest, RequestsNoBoardCouldWriteRunNothing) {
