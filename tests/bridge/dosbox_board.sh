@@ -9,8 +9,10 @@
 #   - an infected ZIP leaves its line in SCANFILE.BAD, which the batch TYPEs;
 #   - two DOSBox nodes uploading at once are both served;
 #   - shell characters in the command tail run nothing and fail the upload;
-#   - with the service stopped the starter fails the upload at once, and
-#     with the service killed (its marker left behind) after its short wait.
+#   - when the service falls silent after taking a request, the starter
+#     fails the upload after the run's time limit and its margin; with the
+#     service stopped at once, and with the service killed (its marker left
+#     behind) after its short wait for the acknowledgement.
 #
 #   tests/bridge/dosbox_board.sh BUILD-FOLDER SOURCE-FOLDER
 # Exit code 77 (skipped) when dosbox or nasm is not installed.
@@ -70,11 +72,11 @@ zip_of() {  # archive, then member name and text pairs
 zip_of "$uploads/NEWGAME.ZIP" GAME.DAT "The game itself" FILE_ID.DIZ $'Served through the DOS starter\r\n'
 hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/tools/signatures/scan.ndb")
 zip_of "$uploads/FREEGAME.ZIP" SETUP.COM "$(printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')")"
-for n in 2 3 4 5 6; do zip_of "$uploads/GAME$n.ZIP" "GAME$n.TXT" "Game $n"; done
+for n in 2 3 4 5 6 7; do zip_of "$uploads/GAME$n.ZIP" "GAME$n.TXT" "Game $n"; done
 
-start_service() {
+start_service() {  # optional: the run's time limit in seconds
   rm -f "$board/VELTRANE.SVC"
-  "$prefix/veltrane-serve" 2>>"$scratch/serve.log" &
+  VELTRANE_SERVE_TIME_LIMIT=${1:-300} "$prefix/veltrane-serve" 2>>"$scratch/serve.log" &
   service=$!
   for _ in $(seq 1 500); do [ -e "$board/VELTRANE.SVC" ] && return; sleep 0.02; done
   fail "the service put no marker in the board folder"
@@ -151,6 +153,25 @@ grep -q "VT2.REQ refused: shell characters" "$scratch/serve.log" || fail "the re
 grep -q "GAME4.ZIP" "$prefix/VELTRANE.LOG" && fail "the request with shell characters ran the program"
 [ "$(tr -d '\r' < "$scratch/c/SEEN2.TXT")" = 'GAME4.ZIP;TOUCH${IFS}/TMP/X did not pass scan!' ] ||
   fail "the refused upload is not failed: '$(cat "$scratch/c/SEEN2.TXT" 2>/dev/null)'"
+
+# The service falls silent after it took the request (stopped here with
+# SIGSTOP): the starter waits the time limit it was given plus its margin,
+# then fails the upload although the run itself passed it.
+stop_service
+start_service 2
+clear_node 2
+(
+  for _ in $(seq 1 3000); do [ -e "$board/VT2.ACK" ] && break; sleep 0.01; done
+  kill -STOP "$service"
+) &
+silencer=$!
+upload_batch LIMIT.BAT 2 '-WW C:\WC\FILES\UPLOADS\GAME7.ZIP'
+wait "$silencer"
+kill -CONT "$service"
+[ "$(tr -d '\r' < "$scratch/c/SEEN2.TXT")" = "GAME7.ZIP did not pass scan!" ] ||
+  fail "past the time limit the upload is not failed: '$(cat "$scratch/c/SEEN2.TXT" 2>/dev/null)'"
+grep -q "C:\\\\WC\\\\VT2.REQ: veltrane -WW C:\\\\WC\\\\FILES\\\\UPLOADS\\\\GAME7.ZIP" "$scratch/serve.log" ||
+  fail "the silenced service had not taken the request"
 
 # The service stopped: its marker is gone, the starter fails the upload at once.
 stop_service
