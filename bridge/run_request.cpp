@@ -13,6 +13,7 @@ constexpr std::string_view Header = "VELTRANE REQUEST";
 constexpr size_t LongestTail = 127;
 constexpr size_t LongestFolder = 67;
 constexpr size_t LongestNodeId = 8;
+constexpr int LongestMinuteTimer = 1440;
 // Characters a POSIX shell gives a meaning; no DOS path or switch of the
 // program holds them.
 constexpr std::string_view ShellCharacters = "`$;&|<>(){}'\"";
@@ -99,6 +100,17 @@ std::string ReadRunRequest(std::string_view text, RunRequest& request) {
   read.nodeId = std::string(nodeId);
   request = std::move(read);
   return "";
+}
+
+int RunTimeLimitSeconds(const RunRequest& request, int serviceLimitSeconds) {
+  int minutes = 0;
+  for (const std::string& argument : request.arguments) {
+    if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/') || (argument[1] | 0x20) != 'm') continue;
+    const std::string digits = argument.substr(2);
+    const bool number = !digits.empty() && digits.size() <= 4 && digits.find_first_not_of("0123456789") == std::string::npos;
+    minutes = number && std::stoi(digits) <= LongestMinuteTimer ? std::stoi(digits) : 0;
+  }
+  return serviceLimitSeconds + minutes * 60;
 }
 
 }  // namespace bridge

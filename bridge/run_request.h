@@ -29,4 +29,9 @@ struct RunRequest {
 // holds it).
 std::string ReadRunRequest(std::string_view text, RunRequest& request);
 
+// The time a run may take: the service's limit, and on top of it the
+// minutes of a minute timer (-M, the last one given, 0 to 1440), since the
+// program ends such a run only between files.
+int RunTimeLimitSeconds(const RunRequest& request, int serviceLimitSeconds);
+
 }  // namespace bridge

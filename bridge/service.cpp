@@ -52,6 +52,7 @@ struct Run {
   std::string requestDos;
   platform::FileIdentity request;
   platform::BackgroundChild child;
+  int limitSeconds = 0;
   Clock::time_point deadline;
   Clock::time_point killAt;
   bool stopping = false;
@@ -201,7 +202,8 @@ void Service::Take(size_t folder, const std::string& hostName) {
       {"VELTRANE_SCREEN", screenHost},
       {"VELTRANE_KEYS", keysHost},
   };
-  WriteRunFile(folder, stem, AcknowledgementExtension, std::to_string(settings_.runTimeLimitSeconds) + "\r\n");
+  const int limit = RunTimeLimitSeconds(request, settings_.runTimeLimitSeconds);
+  WriteRunFile(folder, stem, AcknowledgementExtension, std::to_string(limit) + "\r\n");
   std::string shown;
   for (const std::string& argument : request.arguments) shown += " " + argument;
   if (const uint16_t error = run->child.Start(settings_.program, request.arguments, where.host, changes); error != 0) {
@@ -211,7 +213,8 @@ void Service::Take(size_t folder, const std::string& hostName) {
   }
   Log(requestDos + ": veltrane" + shown + " in " + request.folder +
       (request.nodeId.empty() ? "" : " for node " + request.nodeId));
-  run->deadline = Clock::now() + std::chrono::seconds(settings_.runTimeLimitSeconds);
+  run->limitSeconds = limit;
+  run->deadline = Clock::now() + std::chrono::seconds(limit);
   runs_.push_back(std::move(run));
 }
 
@@ -237,7 +240,7 @@ void Service::CheckTimes() {
   const auto now = Clock::now();
   for (auto& run : runs_) {
     if (!run->stopping && now >= run->deadline) {
-      Log(run->requestDos + ": ran past its time limit of " + std::to_string(settings_.runTimeLimitSeconds) +
+      Log(run->requestDos + ": ran past its time limit of " + std::to_string(run->limitSeconds) +
           " seconds and is stopped");
       run->stopping = true;
       run->killAt = now + std::chrono::seconds(StopGraceSeconds);

@@ -29,7 +29,7 @@
 
 ShortWaitSeconds  equ 15        ; for the service to take the request
 MarginSeconds     equ 10        ; beyond the run's time limit
-LongestWaitSeconds equ 86400   ; a day, as the program's timers
+LongestWaitSeconds equ 172800  ; the longest time limit plus the longest minute timer
 TicksPerDay       equ 1573040   ; the BIOS tick count wraps at midnight
 ScreenBytes       equ 4000      ; 80 x 25 cells of two bytes
 CommandTail       equ 81h       ; in the program segment prefix

@@ -76,6 +76,20 @@ TEST_F(RunRequestTest, RefusesWhatNoBoardWrites) {
   }
 }
 
+TEST(RunTimeLimitTest, AMinuteTimerComesOnTopOfTheServicesLimit) {
+  const auto limit = [](std::vector<std::string> arguments) {
+    bridge::RunRequest request;
+    request.arguments = std::move(arguments);
+    return bridge::RunTimeLimitSeconds(request, 1800);
+  };
+  EXPECT_EQ(limit({"C:\\UP\\A.ZIP"}), 1800);
+  EXPECT_EQ(limit({"-N99", "-F", "-M60"}), 1800 + 3600);
+  EXPECT_EQ(limit({"/m1440"}), 1800 + 86400);
+  EXPECT_EQ(limit({"-M60", "-M1441"}), 1800);  // the last one switches the timer off
+  EXPECT_EQ(limit({"-MX"}), 1800);
+  EXPECT_EQ(limit({"-M"}), 1800);
+}
+
 TEST(RunFilesTest, RequestNamesInAnyCase) {
   std::string stem;
   EXPECT_TRUE(bridge::RequestStem("VT2.REQ", stem));
