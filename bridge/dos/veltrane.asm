@@ -687,8 +687,7 @@ park_cursor:
 
 ; ---------------------------------------------------------------------------
 ; The board learns of a failed upload from SCANFILE.BAD in the node work
-; folder: WCWORK\NODEn beside MakeWild.Dat, else this folder, whichever
-; holds DOOR.SYS (no DOOR.SYS: no upload run, nothing to tell). The line
+; folder (find_node_folder; no DOOR.SYS: no upload run, nothing to tell). The line
 ; names the upload, the last parameter that is no switch, as the program
 ; names it: "NAME.EXT did not pass scan!".
 fail_upload:
@@ -700,7 +699,27 @@ fail_upload:
         mov     cx, di
         sub     cx, line
         mov     [line_length], cx
+        call    find_node_folder
+        jc      .done
+        mov     di, [path_end]
+        mov     si, bad_name
+        call    copy_text
+        mov     byte [di], 0
+        mov     dx, path
+        mov     si, line
+        mov     cx, [line_length]
+        call    append_bytes
+        jc      .done
+        mov     dx, msg_reported
+        mov     ah, 09h
+        int     21h
+.done:
+        ret
 
+; The node work folder: WCWORK\NODEn\ beside MakeWild.Dat when it holds
+; DOOR.SYS, else this folder when it holds DOOR.SYS. path names its DOOR.SYS,
+; path_end points behind the folder's part. CF when neither holds one.
+find_node_folder:
         mov     dx, makewild_name
         call    file_exists
         jc      .here
@@ -711,34 +730,20 @@ fail_upload:
         call    put_decimal
         mov     al, '\'
         stosb
+        call    .door
+        jnc     .done
+.here:
+        mov     di, path
+        call    .door
+.done:
+        ret
+.door:
         mov     [path_end], di
         mov     si, door_name
         call    copy_text
         mov     byte [di], 0
         mov     dx, path
-        call    file_exists
-        jc      .here
-        mov     di, [path_end]
-        mov     si, bad_name
-        call    copy_text
-        mov     byte [di], 0
-        mov     dx, path
-        jmp     .write
-.here:
-        mov     dx, door_name
-        call    file_exists
-        jc      .done
-        mov     dx, bad_name
-.write:
-        mov     si, line
-        mov     cx, [line_length]
-        call    append_bytes
-        jc      .done
-        mov     dx, msg_reported
-        mov     ah, 09h
-        int     21h
-.done:
-        ret
+        jmp     file_exists
 
 ; The name part of the last word of the tail that is no switch, upper case,
 ; into line; DI behind it. CF when there is none.
