@@ -13,6 +13,11 @@
 ;   VTn.KEY       keys for the run: Esc at this node's keyboard goes there
 ;   VTn.ANS       the answer: "0 code" when the run ended and told the board
 ;                 its verdict itself, anything else when it did not
+;   VTn.CAL       the bytes the run sends its caller, when the host relays
+;                 the caller's line through the board (VELTRANE_COMn=relay):
+;                 sent on here through the serial port DOOR.SYS names, with
+;                 int 14h (the BIOS or a FOSSIL driver), while carrier holds
+;   VTn.NOC       present while that port has no carrier, for the run
 ;
 ; n is the node number (-N, else WCNODEID, else the board's default node in
 ; MakeWild.Dat), so the nodes of one board never share a file. When the
@@ -36,6 +41,11 @@ CommandTail       equ 81h       ; in the program segment prefix
 CommandTailLength equ 80h
 EnvironmentSeg    equ 2Ch
 Esc               equ 27
+RelayChunk        equ 256       ; caller's bytes read from the file at a time
+RelayDrainChunks  equ 256       ; at most this much is sent after the answer
+CarrierDetect     equ 80h       ; modem status bit of int 14h, function 3
+TransmitterEmpty  equ 40h       ; its line status bit: the last byte is out
+DrainTicks        equ 18        ; a second for the port's last bytes
 
 start:
         cld
@@ -47,6 +57,7 @@ start:
         call    make_names
         call    read_folder
         call    remove_run_files
+        call    read_caller_port
 
         mov     dx, marker_name
         call    file_exists
@@ -378,6 +389,10 @@ remove_run_files:
         call    delete_file
         mov     dx, tmp_name
         call    delete_file
+        mov     dx, cal_name
+        call    delete_file
+        mov     dx, noc_name
+        call    delete_file
         ret
 
 ; ---------------------------------------------------------------------------
@@ -475,6 +490,7 @@ wait_for_answer:
         mov     [limit], eax
         mov     byte [acknowledged], 0
 .poll:
+        call    relay_bytes
         call    read_answer
         jnc     .answered
         call    pass_keys
@@ -493,6 +509,7 @@ wait_for_answer:
 .answered:
         push    ax
         call    show_screen             ; the run's last window
+        call    relay_drain             ; and its last words to the caller
         pop     ax
         clc
         ret
@@ -598,6 +615,152 @@ read_small_file:
         int     21h
         clc
 .done:
+        ret
+
+; The caller's serial port from the first line of DOOR.SYS ("COM2:"): its
+; fourth character; 0 (none) when there is no DOOR.SYS or no digit there.
+; A port without carrier now is a line that reports none (DOSBox's
+; nullmodem never raises it): its carrier is not watched. A port with
+; carrier is watched from here on.
+read_caller_port:
+        call    find_node_folder
+        jc      .none
+        mov     dx, path
+        mov     cx, 5
+        call    read_small_file
+        jc      .none
+        cmp     cx, 4
+        jb      .none
+        mov     al, [small_buffer+3]
+        sub     al, '0'
+        cmp     al, 9
+        ja      .none
+        mov     [caller_port], al
+        call    modem_status
+        and     al, CarrierDetect
+        mov     [carrier_watched], al
+.none:
+        ret
+
+; AX: the port's line status (AH) and modem status (AL).
+modem_status:
+        mov     ah, 03h
+        movzx   dx, byte [caller_port]
+        dec     dx
+        int     14h
+        ret
+
+; The caller's bytes the run wrote since the last look go out through the
+; port while the carrier holds; without carrier they are dropped, as the
+; program drops them, and VTn.NOC tells the run. CX: bytes taken from the
+; file (0: none waiting).
+relay_bytes:
+        xor     cx, cx
+        cmp     byte [caller_port], 0
+        je      .done
+        mov     dx, cal_name
+        call    open_read
+        jc      .done
+        mov     ax, 4200h
+        mov     cx, [relay_sent+2]
+        mov     dx, [relay_sent]
+        int     21h
+        jc      .nothing
+        mov     ah, 3Fh
+        mov     cx, RelayChunk
+        mov     dx, relay_buffer
+        int     21h
+        jnc     .read
+.nothing:
+        xor     ax, ax
+.read:
+        push    ax
+        mov     ah, 3Eh
+        int     21h
+        pop     cx
+        jcxz    .done
+        movzx   eax, cx
+        add     [relay_sent], eax
+        push    cx
+        mov     si, relay_buffer
+.byte:
+        call    watch_carrier
+        cmp     byte [carrier_lost], 0
+        jne     .next
+        mov     al, [si]
+        mov     ah, 01h
+        movzx   dx, byte [caller_port]
+        dec     dx
+        push    cx
+        int     14h
+        pop     cx
+.next:
+        inc     si
+        loop    .byte
+        pop     cx
+.done:
+        ret
+
+; Sends what is left of the caller's bytes once the run has ended, and waits
+; (a second at most) until the port has sent its last byte.
+relay_drain:
+        cmp     byte [caller_port], 0
+        je      .done
+        mov     bp, RelayDrainChunks
+.more:
+        call    relay_bytes
+        jcxz    .sent
+        dec     bp
+        jnz     .more
+.sent:
+        call    read_ticks
+        mov     [last_tick], eax
+        mov     dword [elapsed], 0
+.wait:
+        call    modem_status
+        test    ah, TransmitterEmpty
+        jnz     .done
+        call    advance_clock
+        cmp     dword [elapsed], DrainTicks
+        jae     .done
+        sti
+        hlt
+        jmp     .wait
+.done:
+        ret
+
+; Looks at the port's carrier; a change is told to the run through VTn.NOC.
+watch_carrier:
+        cmp     byte [carrier_watched], 0
+        je      .unwatched
+        push    cx
+        push    si
+        call    modem_status
+        mov     ah, 0
+        test    al, CarrierDetect
+        jnz     .present
+        mov     ah, 1
+.present:
+        cmp     ah, [carrier_lost]
+        je      .done
+        mov     [carrier_lost], ah
+        mov     dx, noc_name
+        test    ah, ah
+        jz      .back
+        mov     ah, 3Ch
+        xor     cx, cx
+        int     21h
+        jc      .done
+        mov     bx, ax
+        mov     ah, 3Eh
+        int     21h
+        jmp     .done
+.back:
+        call    delete_file
+.done:
+        pop     si
+        pop     cx
+.unwatched:
         ret
 
 ; Esc at this node's keyboard is appended to VTn.KEY for the run; other keys
@@ -904,6 +1067,10 @@ name_table:
         db      '.SCR'
         dw      key_name
         db      '.KEY'
+        dw      cal_name
+        db      '.CAL'
+        dw      noc_name
+        db      '.NOC'
         dw      0
 
 section .bss
@@ -923,6 +1090,13 @@ ack_name        resb 13
 ans_name        resb 13
 scr_name        resb 13
 key_name        resb 13
+cal_name        resb 13
+noc_name        resb 13
+caller_port     resb 1
+carrier_lost    resb 1
+carrier_watched resb 1
+relay_sent      resd 1
+relay_buffer    resb RelayChunk
 number_text     resb 4
 node_env        resb 17
 folder_text     resb 70
