@@ -46,7 +46,7 @@ struct Folder {
   platform::FileIdentity identity;
 };
 
-struct Run {
+struct ServedRun {
   size_t folder = 0;
   std::string stem;
   std::string requestDos;
@@ -69,7 +69,7 @@ class Service {
   void WriteMarkers();
   void ScanAll();
   void Take(size_t folder, const std::string& hostName);
-  void Finish(struct Run& run);
+  void Finish(ServedRun& run);
   void CheckTimes();
   void Stop();
   int MillisecondsToNextTime() const;
@@ -81,7 +81,7 @@ class Service {
 
   const ServiceSettings& settings_;
   std::vector<Folder> folders_;
-  std::vector<std::unique_ptr<struct Run>> runs_;
+  std::vector<std::unique_ptr<ServedRun>> runs_;
   platform::FolderWatch watch_;
 };
 
@@ -189,7 +189,7 @@ void Service::Take(size_t folder, const std::string& hostName) {
     return;
   }
 
-  auto run = std::make_unique<struct Run>();
+  auto run = std::make_unique<ServedRun>();
   run->folder = folder;
   run->stem = stem;
   run->requestDos = requestDos;
@@ -218,7 +218,7 @@ void Service::Take(size_t folder, const std::string& hostName) {
   runs_.push_back(std::move(run));
 }
 
-void Service::Finish(struct Run& run) {
+void Service::Finish(ServedRun& run) {
   const platform::ChildOutcome& outcome = run.child.Outcome();
   // Every end of the program's own (normal, the minute timer, a termination
   // signal) reports the verdict to the board; any other end may not have.
