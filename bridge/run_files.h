@@ -12,6 +12,9 @@
 //   VTn.ANS       the answer: "0 code" when the run ended and told the
 //                 board its verdict itself, "1 reason" when it did not and
 //                 the starter must fail the upload
+//   VTn.CAL       the run's bytes for its caller, which the starter sends
+//                 through the board's port (platform/relay_line.h)
+//   VTn.NOC       present while that port has no carrier
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,8 @@ constexpr std::string_view AcknowledgementExtension = ".ACK";
 constexpr std::string_view ScreenExtension = ".SCR";
 constexpr std::string_view KeysExtension = ".KEY";
 constexpr std::string_view AnswerExtension = ".ANS";
+constexpr std::string_view RelayExtension = ".CAL";
+constexpr std::string_view NoCarrierExtension = ".NOC";
 
 // The stem of a request's name ("VT" and the node's digits) when the name is
 // one, in any case: "vt12.req" gives "VT12". False for every other name.

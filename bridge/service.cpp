@@ -9,12 +9,15 @@
 #include "bridge/run_request.h"
 #include "platform/background_child.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_names.h"
 #include "platform/event_wait.h"
 #include "platform/exit_path.h"
 #include "platform/file_identity.h"
 #include "platform/folder_watch.h"
 #include "platform/host_path.h"
-#include "platform/dos_names.h"
+#include "platform/key_file.h"
+#include "platform/relay_line.h"
+#include "platform/screen_file.h"
 
 namespace bridge {
 
@@ -194,13 +197,17 @@ void Service::Take(size_t folder, const std::string& hostName) {
   run->stem = stem;
   run->requestDos = requestDos;
   run->request = identity;
-  std::string screenHost, keysHost;
-  platform::DosToHost(RunFile(folder, stem, ScreenExtension), screenHost);
-  platform::DosToHost(RunFile(folder, stem, KeysExtension), keysHost);
+  const auto hostOf = [&](std::string_view extension) {
+    std::string host;
+    platform::DosToHost(RunFile(folder, stem, extension), host);
+    return host;
+  };
   platform::EnvironmentChanges changes{
       {"WCNODEID", request.nodeId.empty() ? std::nullopt : std::optional<std::string>(request.nodeId)},
-      {"VELTRANE_SCREEN", screenHost},
-      {"VELTRANE_KEYS", keysHost},
+      {platform::ScreenFileVariable, hostOf(ScreenExtension)},
+      {platform::KeyFileVariable, hostOf(KeysExtension)},
+      {platform::RelayFileVariable, hostOf(RelayExtension)},
+      {platform::RelayNoCarrierVariable, hostOf(NoCarrierExtension)},
   };
   const int limit = RunTimeLimitSeconds(request, settings_.runTimeLimitSeconds);
   WriteRunFile(folder, stem, AcknowledgementExtension, std::to_string(limit) + "\r\n");

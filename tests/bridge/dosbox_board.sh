@@ -8,6 +8,9 @@
 #     batch goes on after the starter;
 #   - an infected ZIP leaves its line in SCANFILE.BAD, which the batch TYPEs;
 #   - two DOSBox nodes uploading at once are both served;
+#   - the caller's copy of the status window and the closing text reach a
+#     caller on the node's COM2 (a nullmodem to a listener of the test)
+#     through the starter (VELTRANE_COM2=relay);
 #   - shell characters in the command tail run nothing and fail the upload;
 #   - when the service falls silent after taking a request, the starter
 #     fails the upload after the run's time limit and its margin; with the
@@ -50,6 +53,9 @@ export VELTRANE_DRIVES="C=$scratch/c;W=$scratch/w;V=$prefix"
 export PATH=/usr/local/bin:/usr/bin:/bin
 export HOME="$scratch/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset WCNODEID VELTRANE_SIGNATURES VELTRANE_SERVE_FOLDERS
+# Node 2's caller is on COM2: a device that does not exist here, so that no
+# serial port of the machine is touched (but where the relay is tried).
+export VELTRANE_COM2="$scratch/no-modem"
 "$prefix/make_board" "$scratch/c/WC" >/dev/null
 board="$scratch/c/WC"
 uploads="$board/FILES/UPLOADS"
@@ -72,7 +78,7 @@ zip_of() {  # archive, then member name and text pairs
 zip_of "$uploads/NEWGAME.ZIP" GAME.DAT "The game itself" FILE_ID.DIZ $'Served through the DOS starter\r\n'
 hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/tools/signatures/scan.ndb")
 zip_of "$uploads/FREEGAME.ZIP" SETUP.COM "$(printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')")"
-for n in 2 3 4 5 6 7; do zip_of "$uploads/GAME$n.ZIP" "GAME$n.TXT" "Game $n"; done
+for n in 2 3 4 5 6 7 8; do zip_of "$uploads/GAME$n.ZIP" "GAME$n.TXT" "Game $n"; done
 
 start_service() {  # optional: the run's time limit in seconds
   rm -f "$board/VELTRANE.SVC"
@@ -88,8 +94,8 @@ dos_batch() {  # name, then its lines
   local name=$1
   shift
   printf '%s\r\n' "$@" > "$scratch/c/$name"
-  timeout 300 dosbox -noconsole -c "mount c $scratch/c" -c "mount v $prefix" -c "c:" -c "call $name" -c "exit" \
-    >/dev/null 2>&1 || fail "DOSBox did not end by itself running $name"
+  timeout 300 dosbox -noconsole ${dosbox_conf:+-conf "$dosbox_conf"} -c "mount c $scratch/c" -c "mount v $prefix" \
+    -c "c:" -c "call $name" -c "exit" >/dev/null 2>&1 || fail "DOSBox did not end by itself running $name"
 }
 
 # The batch stands in for the board's upload event: the board's folder,
@@ -172,6 +178,44 @@ kill -CONT "$service"
   fail "past the time limit the upload is not failed: '$(cat "$scratch/c/SEEN2.TXT" 2>/dev/null)'"
 grep -q "C:\\\\WC\\\\VT2.REQ: veltrane -WW C:\\\\WC\\\\FILES\\\\UPLOADS\\\\GAME7.ZIP" "$scratch/serve.log" ||
   fail "the silenced service had not taken the request"
+
+# The caller's copy by relay: node 2's caller is on COM2 of its DOSBox, a
+# nullmodem connected to a listener of the test on 127.0.0.1; the service
+# relays that port (VELTRANE_COM2=relay) through the starter.
+stop_service
+VELTRANE_COM2=relay start_service
+python3 - "$scratch/caller" <<'END' &
+import socket, sys
+folder = sys.argv[1]
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(1)
+with open(folder + ".port", "w") as port:
+    port.write(str(listener.getsockname()[1]))
+listener.settimeout(120)
+line, _ = listener.accept()
+line.settimeout(120)
+received = b""
+while True:
+    chunk = line.recv(4096)
+    if not chunk:
+        break
+    received += chunk
+with open(folder + ".bytes", "wb") as out:
+    out.write(received)
+END
+caller=$!
+for _ in $(seq 1 500); do [ -s "$scratch/caller.port" ] && break; sleep 0.02; done
+[ -s "$scratch/caller.port" ] || fail "the test's caller does not listen"
+printf '[serial]\nserial2=nullmodem server:127.0.0.1 port:%s transparent:1\n' "$(cat "$scratch/caller.port")" \
+  > "$scratch/dosbox.conf"
+clear_node 2
+dosbox_conf="$scratch/dosbox.conf" upload_batch RELAY.BAT 2 '-WW C:\WC\FILES\UPLOADS\GAME8.ZIP'
+wait "$caller" || fail "the test's caller got no connection"
+[ ! -e "$node2/SCANFILE.BAD" ] || fail "the relayed upload failed: $(cat "$node2/SCANFILE.BAD")"
+grep -aq "GAME8.ZIP" "$scratch/caller.bytes" || fail "the caller did not see the status window"
+grep -aq $'\e\[15;1HReturning to Wildcat...\r' "$scratch/caller.bytes" || fail "the caller did not get the closing text"
+grep -q "Port: 2  Carrier detected!" "$prefix/VELTRANE.LOG" || fail "the relayed port was not up"
 
 # The service stopped: its marker is gone, the starter fails the upload at once.
 stop_service

@@ -47,6 +47,7 @@ class ServiceTest : public entry_test::EntryTest {
       ::setenv("VELTRANE_SERVE_TIME_LIMIT", timeLimit.c_str(), 1);
       ::unsetenv("WCNODEID");
       ::unsetenv("VELTRANE_SERVE_FOLDERS");
+      for (const auto& [name, value] : childEnv_) ::setenv(name.c_str(), value.c_str(), 1);
       if (!::freopen(log.c_str(), "a", stderr)) ::_exit(126);
       ::execl(serve.c_str(), serve.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -69,6 +70,12 @@ class ServiceTest : public entry_test::EntryTest {
            const std::string& node = "2") {
     WriteText(board_ / (stem + ".RQ$"), "VELTRANE REQUEST\r\n" + tail + "\r\n" + folder + "\r\n" + node + "\r\n");
     fs::rename(board_ / (stem + ".RQ$"), board_ / (stem + ".REQ"));
+  }
+
+  // As the starter does before it asks again.
+  void ClearRun(const std::string& stem) {
+    for (const char* extension : {".REQ", ".ACK", ".ANS", ".SCR", ".KEY", ".CAL", ".NOC"})
+      fs::remove(board_ / (stem + extension));
   }
 
   std::string Answer(const std::string& stem) {
@@ -136,6 +143,26 @@ TEST_F(ServiceTest, ARunPastItsTimeLimitIsStoppedAndFailsItsUpload) {
       << ServiceLog();
   EXPECT_EQ(ReadText(board_ / "wcwork" / "node2" / "SCANFILE.BAD"), "SLOW.ZIP did not pass scan!\r\n");
   EXPECT_TRUE(ToolStarted());
+}
+
+TEST_F(ServiceTest, TheCallersCopyGoesToTheRelayWhileTheBoardsPortHasCarrier) {
+  childEnv_ = {{"VELTRANE_COM2", "relay"}};  // node 2's caller is on COM2
+  WriteText(board_ / "FILES" / "UPLOADS" / "NOTES.TXT", "Notes of the sysop\r\n");
+  StartService();
+  Ask("VT2", "C:\\WC\\FILES\\UPLOADS\\NOTES.TXT");
+  EXPECT_EQ(Answer("VT2"), "0 0\r\n");
+  const std::string sent = ReadText(board_ / "VT2.CAL");
+  EXPECT_TRUE(Contains(sent, "NOTES.TXT")) << sent;
+  EXPECT_TRUE(Contains(sent, "\x1b[15;1HReturning to Wildcat...\r\n")) << sent;
+  EXPECT_TRUE(Contains(Log(), "Port: 2  Carrier detected!")) << Log();
+
+  // The starter found no carrier on the board's port: nothing is relayed.
+  ClearRun("VT2");
+  WriteText(board_ / "VT2.NOC", "");
+  Ask("VT2", "C:\\WC\\FILES\\UPLOADS\\NOTES.TXT");
+  EXPECT_EQ(Answer("VT2"), "0 0\r\n");
+  EXPECT_EQ(ReadText(board_ / "VT2.CAL"), "");
+  EXPECT_TRUE(Contains(Log(), "Port: 2  ############## Carrier NOT detected! ##############")) << Log();
 }
 
 TEST_F(ServiceTest, RequestsNoBoardCouldWriteRunNothing) {
