@@ -658,6 +658,7 @@ relay_bytes:
         xor     cx, cx
         cmp     byte [caller_port], 0
         je      .done
+        call    watch_carrier           ; also while the run sends nothing
         mov     dx, cal_name
         call    open_read
         jc      .done
