@@ -150,10 +150,11 @@ bool TopLevelChecks(FileJob& job) {
   const std::string didList = cfg.DidListFileName.Text();
   if (cfg.SelectiveScan && platform::FileExists(didList) && ListContains(didList, job.path)) return false;
 
-  if (state::HasState(state::CallerLinkActive)) status::ShowCallerScreen();
-
   job.target = TargetFor(job.dottedExtension);
   state::SetTargetExtension(platform::Cut(job.target, ExtensionLength));
+  // The caller's window is sent once per file and shows both extensions:
+  // the target is known before it goes out.
+  if (state::HasState(state::CallerLinkActive)) status::ShowCallerScreen();
 
   const std::string fileName = platform::names::FileNamePart(job.path);
   const wildcat::FileUpdateResult lookup = wildcat::UpdateWildcatFile(

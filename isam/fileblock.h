@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "isam/isam_status.h"
 #include "isam/file_format.h"
 #include "isam/index_page.h"
 #include "isam/isam_file.h"
+#include "isam/isam_status.h"
 
 namespace isam {
 
@@ -70,8 +70,9 @@ struct NetworkRecord {
 struct RecordSwitch {
   int32_t ref = 0;
   std::vector<uint8_t> image;  // the first slot's new bytes
-  // Slots of the new chain taken from the free chain: written only once the
-  // journal holding their links is on disk.
+  // Slots of the new chain: those taken from the free chain are written
+  // only once the journal holding their links is on disk; the commit's
+  // note covers them all.
   std::vector<std::pair<int32_t, std::vector<uint8_t>>> laterSlots;
   std::vector<int32_t> oldChain;
 };

@@ -104,6 +104,10 @@ class EntryTest : public ::testing::Test {
     config_.FailedDelaySeconds = 0;
     config_.WriteActivityLog = false;
     cwd_ = root_ / "c";
+    // The demonstration board's caller is on COM2: a device that does not
+    // exist, so that no test touches a serial port of the machine. Tests of
+    // the caller's line name a pseudo-terminal instead.
+    childEnv_ = {{"VELTRANE_COM2", (root_ / "COM2").string()}};
   }
 
   void TearDown() override { fs::remove_all(root_); }
@@ -160,10 +164,18 @@ class EntryTest : public ::testing::Test {
 
   std::string Log() const { return ReadText(root_ / "bin" / "VELTRANE.LOG"); }
 
+  // Esc on the run screen once it is shown: an interactive start without a
+  // file name that the operator quits.
+  Trigger QuitRunScreen() {
+    return {[this] { return seen_.find("Command Keys") != std::string::npos; },
+            [](pid_t, int terminal) { (void)!::write(terminal, "\x1b", 1); }};
+  }
+
   // Runs the program with the parameters in cwd_, the pseudo-terminal raw;
   // waits for its end (at most two minutes, then it is killed).
   ChildRun Run(const std::vector<std::string>& parameters, std::vector<Trigger> triggers = {}) {
     ChildRun run;
+    seen_.clear();
     std::vector<std::string> argvText = {exe_.string()};
     argvText.insert(argvText.end(), parameters.begin(), parameters.end());
     std::vector<char*> argv;
@@ -186,6 +198,7 @@ class EntryTest : public ::testing::Test {
       ::setenv("PATH", path.c_str(), 1);
       ::setenv("TERM", "xterm", 1);
       ::unsetenv("WCNODEID");
+      for (const auto& [name, value] : childEnv_) ::setenv(name.c_str(), value.c_str(), 1);
       if (::chdir(cwd.c_str()) != 0) ::_exit(126);
       ::execv(argv[0], argv.data());
       ::_exit(127);
@@ -204,6 +217,7 @@ class EntryTest : public ::testing::Test {
         char buf[4096];
         const ssize_t got = ::read(terminal, buf, sizeof buf);
         if (got > 0) run.output.append(buf, static_cast<size_t>(got));
+        seen_ = run.output;
       }
       for (size_t i = 0; i < triggers.size(); ++i) {
         if (!done[i] && triggers[i].when()) {
@@ -262,7 +276,9 @@ class EntryTest : public ::testing::Test {
   fs::path exe_;
   fs::path cwd_;
   std::string drives_;
+  std::string seen_;  // what the running child has written to its terminal so far
   config::ConfigRecord config_;
+  std::vector<std::pair<std::string, std::string>> childEnv_;  // set in the child's environment
 };
 
 }  // namespace entry_test

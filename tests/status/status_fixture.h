@@ -54,6 +54,7 @@ class StatusTest : public ::testing::Test {
     status::SetLastStatusText({});
     status::PreviousStep = status::Step::Message;
     status::CallerGraphics = 2;
+    status::CallerPort = 0;
     config::Config.LogFileName = "";
     config::Config.MakeWildPath = "";
     config::Config.ScanCommand.Program = "SCAN.EXE";
