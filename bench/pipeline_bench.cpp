@@ -38,8 +38,8 @@
 #include "state/run_state.h"
 #include "status/log_file.h"
 #include "status/statistics.h"
-#include "tools/lib/zip_listing.h"
-#include "wildcat/demo/board_fixture.h"
+#include "frontends/lib/zip_listing.h"
+#include "demo_board/board_fixture.h"
 #include "wildcat/makewild_reader.h"
 
 namespace {

@@ -39,7 +39,7 @@
 #include "state/run_state.h"
 #include "status/status_screen.h"
 #include "wildcat/board_files.h"
-#include "wildcat/demo/board_fixture.h"
+#include "demo_board/board_fixture.h"
 #include "wildcat/file_update.h"
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"

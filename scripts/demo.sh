@@ -43,7 +43,7 @@ mkdir -p "$staging"
 # FREEGAME.ZIP: carries the standard antivirus test signature, made here
 # from the scanner's signature file so that no copy of it is kept anywhere.
 (cd "$staging" && mkdir bad && cd bad &&
-  hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/tools/signatures/scan.ndb") &&
+  hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/frontends/signatures/scan.ndb") &&
   printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')" > SETUP.COM &&
   zip -q -X "$uploads/FREEGAME.ZIP" SETUP.COM)
 # PICTURE.GIF: a picture, scanned and kept as it is.

@@ -9,7 +9,7 @@
 #
 # ./run.sh installs run and build; ./test.sh installs all three.
 set -euo pipefail
-# Running: the Linux tools the front-ends in tools/ call, and the scanner.
+# Running: the Linux tools the front-ends in frontends/ call, and the scanner.
 run=(zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
 # Building the program, its front-ends and the sysop's tools; nasm
 # assembles the DOS starter VELTRANE.COM.

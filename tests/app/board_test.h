@@ -55,7 +55,7 @@ inline int64_t LocalUnix(int year, int month, int day, int hour = 12, int minute
 // The text of the test signature the scanner knows (kept encoded in the
 // signature file so that no scanner on the machine flags the sources).
 inline std::string TestVirusText() {
-  std::ifstream in(std::string(VELTRANE_SOURCE_DIR) + "/tools/signatures/scan.ndb");
+  std::ifstream in(std::string(VELTRANE_SOURCE_DIR) + "/frontends/signatures/scan.ndb");
   std::string line;
   std::getline(in, line);
   std::string hex = line.substr(line.rfind(':') + 1);

@@ -31,7 +31,7 @@
 #include "isam/isam.h"
 #include "platform/dos_fs.h"
 #include "platform/exe_config.h"
-#include "wildcat/demo/board_fixture.h"
+#include "demo_board/board_fixture.h"
 #include "wildcat/file_keys.h"
 #include "wildcat/file_record.h"
 
@@ -67,7 +67,7 @@ inline bool Contains(const std::string& text, const std::string& part) { return 
 // The text of the test signature the scanner knows, decoded from the
 // project's signature file so that no scanner flags the sources.
 inline std::string TestSignatureText() {
-  std::ifstream in(std::string(VELTRANE_SOURCE_DIR) + "/tools/signatures/scan.ndb");
+  std::ifstream in(std::string(VELTRANE_SOURCE_DIR) + "/frontends/signatures/scan.ndb");
   std::string line;
   std::getline(in, line);
   const std::string hex = line.substr(line.rfind(':') + 1);

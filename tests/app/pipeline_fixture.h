@@ -12,7 +12,7 @@
 #include "platform/dos_fs.h"
 #include "state/run_state.h"
 #include "status/log_file.h"
-#include "wildcat/demo/board_fixture.h"
+#include "demo_board/board_fixture.h"
 #include "wildcat/makewild_reader.h"
 
 namespace pipeline_test {

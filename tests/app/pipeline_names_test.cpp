@@ -6,7 +6,7 @@
 #include "platform/screen.h"
 #include "state/pipeline_state.h"
 #include "state/run_state.h"
-#include "wildcat/demo/board_fixture.h"
+#include "demo_board/board_fixture.h"
 #include "wildcat/file_update.h"
 
 namespace pipeline_test {

@@ -76,7 +76,7 @@ zip_of() {  # archive, then member name and text pairs
   (cd "$staging" && zip -q -X "$archive" "${names[@]}")
 }
 zip_of "$uploads/NEWGAME.ZIP" GAME.DAT "The game itself" FILE_ID.DIZ $'Served through the DOS starter\r\n'
-hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/tools/signatures/scan.ndb")
+hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/frontends/signatures/scan.ndb")
 zip_of "$uploads/FREEGAME.ZIP" SETUP.COM "$(printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')")"
 for n in 2 3 4 5 6 7 8; do zip_of "$uploads/GAME$n.ZIP" "GAME$n.TXT" "Game $n"; done
 

@@ -34,7 +34,7 @@ staging="$scratch/staging"
 mkdir -p "$staging/clean" "$staging/bad"
 printf 'A clean game\r\n' > "$staging/clean/GAME.TXT"
 (cd "$staging/clean" && zip -q -X "$uploads/CLEAN.ZIP" GAME.TXT)
-hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/tools/signatures/scan.ndb")
+hex=$(sed -n '1s/.*:\([0-9A-Fa-f]*\)$/\1/p' "$source_dir/frontends/signatures/scan.ndb")
 printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')" > "$staging/bad/SETUP.COM"
 (cd "$staging/bad" && zip -q -X "$uploads/FREEGAME.ZIP" SETUP.COM)
 

@@ -60,7 +60,7 @@ class ToolCommandLine : public ::testing::Test {
   fs::path root_;
 };
 
-const char* const Tools[] = {"fileblock_tool",       "isam_stress",          "wildcat/demo/make_board",
+const char* const Tools[] = {"fileblock_tool",       "isam_stress",          "demo_board/make_board",
                              "bench/isam_bench",     "bench/pipeline_bench", "bench/wildcat_update_bench"};
 
 TEST_F(ToolCommandLine, HelpPrintsTheUsageAndTouchesNothing) {
@@ -81,7 +81,7 @@ TEST_F(ToolCommandLine, SysopToolsRefuseADriveMapWithAFault) {
       {"fileblock_tool", "check " + board + "/Allfiles"},
       {"fileblock_tool", "create " + board + "/NEW 64 8"},
       {"isam_stress", "short " + board},
-      {"wildcat/demo/make_board", board},
+      {"demo_board/make_board", board},
       {"bench/isam_bench", board + " 10"},
   };
   const std::string drives = "C=/;D=relative";
@@ -98,7 +98,7 @@ TEST_F(ToolCommandLine, SysopToolsRefuseADriveMapWithAFault) {
 // Without a drive map C: is the whole host; the folders a board is made in
 // keep the names given, however the DOS path spells them.
 TEST_F(ToolCommandLine, MakeBoardKeepsTheHostNamesOfNewFolders) {
-  const ToolRun run = Run("wildcat/demo/make_board", "new-parent/Board", nullptr);
+  const ToolRun run = Run("demo_board/make_board", "new-parent/Board", nullptr);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::vector<std::string> made;
   for (const auto& entry : fs::directory_iterator(root_ / "cwd")) made.push_back(entry.path().filename().string());
@@ -109,7 +109,7 @@ TEST_F(ToolCommandLine, MakeBoardKeepsTheHostNamesOfNewFolders) {
 TEST_F(ToolCommandLine, MakeBoardSetsSaveModeOnRequest) {
   for (const bool saveMode : {false, true}) {
     const fs::path board = root_ / "cwd" / (saveMode ? "save" : "plain");
-    const ToolRun run = Run("wildcat/demo/make_board", board.string() + (saveMode ? " --save-mode" : ""), nullptr);
+    const ToolRun run = Run("demo_board/make_board", board.string() + (saveMode ? " --save-mode" : ""), nullptr);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(board / std::string(wildcat::MakeWildName), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -22,7 +22,7 @@
 #include "status/caller_link.h"
 #include "status/log_file.h"
 #include "support/temp_drive.h"
-#include "wildcat/demo/board_fixture.h"
+#include "demo_board/board_fixture.h"
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
 #include "wildcat/makewild_record.h"

@@ -1,6 +1,0 @@
-// HYPER.EXE: the board's HYP archiver. No tool on this system reads or writes
-// HYP archives, so every command ends with a message and a failure code.
-
-#include "tools/lib/front_end.h"
-
-int main() { return toolkit::NotAvailable("HYPER", "the HYP archiver"); }
