@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/exit_path.h"
+#include "platform/terminal_size.h"
 
 namespace platform {
 
@@ -318,6 +319,8 @@ bool EnsureRaw() {
   return true;
 }
 
+constexpr int ResizeCheckMs = 200;
+
 // Reads what has arrived within timeoutMs (-1: wait); false when nothing did.
 bool Pump(int timeoutMs) {
   LiveKeyboard& k = Live();
@@ -367,7 +370,10 @@ KeyCode ReadKey() {
   if (!EnsureRaw()) return k.decoder.HasKey() ? k.decoder.NextKey() : Key::Esc;
   while (!k.decoder.HasKey()) {
     if (k.dead) return Key::Esc;
-    Pump(-1);
+    // While resizes are reported the wait is cut into short slices, so a
+    // change of size that came just before the wait is not missed.
+    if (ReportingTerminalResize() && TakeTerminalResized()) return Key::Resize;
+    Pump(ReportingTerminalResize() ? ResizeCheckMs : -1);
     SettleSequence();
   }
   return k.decoder.NextKey();

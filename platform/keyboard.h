@@ -44,6 +44,8 @@ constexpr KeyCode CtrlEnd = Scan(0x75);
 constexpr KeyCode CtrlPgDn = Scan(0x76);
 constexpr KeyCode CtrlHome = Scan(0x77);
 constexpr KeyCode CtrlPgUp = Scan(0x84);
+// Not a key: the terminal changed size (terminal_size.h).
+constexpr KeyCode Resize = Scan(0xFE);
 // Function keys 1..10 plain and with Shift, Ctrl, Alt (the BIOS numbering).
 constexpr KeyCode F(int n) { return Scan(static_cast<uint8_t>(0x3A + n)); }
 constexpr KeyCode ShiftF(int n) { return Scan(static_cast<uint8_t>(0x53 + n)); }
