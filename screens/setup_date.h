@@ -1,17 +1,13 @@
 #pragma once
-// The "mm/dd/yy" date field over a day number.
+// The century of the setup's two-digit years. The date field reads "yy" as
+// 19yy; the record's dates run from 1900 to 2078, and a setup in use today
+// means this century, so years below 79 are moved on to 20yy.
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace screens {
 
-// "mm/dd/yy" of a day number; blank ("  /  /  ") for no date.
-std::string DateFieldText(uint16_t day);
-
-// The day number of an entered "mm/dd/yy". A two-digit year yy is 19yy from
-// 79 on and 20yy below, the century the record's dates (1900..2078) leave
-// room for. All blank is no date. False for a date that does not exist.
-bool DayFromDateField(std::string_view text, uint16_t& day);
+// The day number for a date read as 19yy: unchanged from 1979 on (and for
+// no date), otherwise the same day and month of 20yy.
+int64_t InSetupCentury(int64_t day19yy);
 
 }  // namespace screens

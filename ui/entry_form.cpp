@@ -131,6 +131,16 @@ void EntryForm::MoveTo(int field) {
   Draw();
 }
 
+void EntryForm::MoveBy(int step) {
+  // The leave procedure may show or hide fields, so the next field is
+  // chosen after it ran.
+  const int from = current_;
+  if (!Leave()) return;
+  const int next = NextEnterable(from, step);
+  Enter(next >= 0 ? next : from);
+  Draw();
+}
+
 void EntryForm::SetCurrent(int field) {
   if (field < 0 || field >= FieldCount()) return;
   if (!Enterable(field)) field = NextEnterable(field, 1);
@@ -143,6 +153,10 @@ void EntryForm::SetCurrent(int field) {
 void EntryForm::ScrollTo(int field) {
   const Field& f = fields_[field].spec;
   const int rows = window_.Rows();
+  if (pageRows_ > 0) {
+    top_ = (f.row - 1) / pageRows_ * pageRows_ + 1;
+    return;
+  }
   const int first = std::min(f.row, f.promptRow > 0 ? f.promptRow : f.row);
   if (first < top_) top_ = first;
   if (f.row > top_ + rows - 1) top_ = f.row - rows + 1;
@@ -196,6 +210,7 @@ void EntryForm::Draw() {
     const Field& f = fields_[current_].spec;
     window_.GotoXY(f.row - top_ + 1, f.col + cursor_ - scroll_);
   }
+  if (onDraw_) onDraw_(*this);
 }
 
 void EntryForm::ShowError(const std::string& message) {
@@ -310,9 +325,9 @@ int EntryForm::Run() {
         break;
       case Key::Tab:
       case Key::Enter:
-      case Key::Down: MoveTo(NextEnterable(current_, 1)); break;
+      case Key::Down: MoveBy(1); break;
       case Key::ShiftTab:
-      case Key::Up: MoveTo(NextEnterable(current_, -1)); break;
+      case Key::Up: MoveBy(-1); break;
       case Key::CtrlPgUp: MoveTo(NextEnterable(-1, 1)); break;
       case Key::CtrlPgDn: MoveTo(NextEnterable(0, -1)); break;
       case Key::PgDn:

@@ -77,6 +77,13 @@ class EntryForm {
   void OnLeave(FieldProc proc) { onLeave_ = std::move(proc); }
   void OnError(ErrorProc proc) { onError_ = std::move(proc); }
   void OnHelp(HelpProc proc) { onHelp_ = std::move(proc); }
+  // Run after every drawing of the form, for what the screen keeps on top
+  // of it (a hint line).
+  void OnDraw(std::function<void(EntryForm& form)> proc) { onDraw_ = std::move(proc); }
+
+  // A form made of pages of this many rows scrolls a page at a time: the
+  // window shows the whole page of the field holding the cursor.
+  void SetPageRows(int rows) { pageRows_ = rows; }
 
   // Binds a key to a command that ends the input. False when the key is
   // taken (Esc, Ctrl-Enter, F1 or an earlier binding) or the code is not a
@@ -126,6 +133,7 @@ class EntryForm {
   bool Leave();           // checks, stores, runs the leave procedure
   void Enter(int field);
   void MoveTo(int field);
+  void MoveBy(int step);  // to the next enterable field once the current one is left
   void ScrollTo(int field);
   void HandleEditKey(KeyCode key);
   void DrawField(int field);
@@ -139,6 +147,8 @@ class EntryForm {
   FieldProc onEnter_, onLeave_;
   ErrorProc onError_;
   HelpProc onHelp_;
+  std::function<void(EntryForm&)> onDraw_;
+  int pageRows_ = 0;
   int current_ = -1;
   int top_ = 1;
   int cursor_ = 0;  // position in the edit text

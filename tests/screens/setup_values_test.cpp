@@ -6,6 +6,7 @@
 
 #include "screens/setup_choices.h"
 #include "screens/setup_checks.h"
+#include "config/day_number.h"
 #include "screens/setup_date.h"
 
 namespace {
@@ -61,36 +62,13 @@ TEST(SetupChoices, DefaultMethodNeverShowsTheEntriesOutsideTwelveToTwentyTwo) {
   }
 }
 
-TEST(SetupDate, EnteredDatesBecomeDayNumbers) {
-  struct Case {
-    const char* text;
-    bool ok;
-    uint16_t day;
-  };
-  const Case cases[] = {
-      {"01/01/93", true, 33968},
-      {"03/01/00", true, 36584},  // 1 March 2000: the years below 79 are 20yy
-      {"12/31/78", true, 65378},
-      {"01/01/79", true, 28854},
-      {"02/29/96", true, 35122},
-      {"02/29/93", false, 0},
-      {"13/01/93", false, 0},
-      {"00/10/93", false, 0},
-      {"1a/01/93", false, 0},
-      {"  /  /  ", true, 65535},
-  };
-  for (const Case& c : cases) {
-    uint16_t day = 0;
-    EXPECT_EQ(DayFromDateField(c.text, day), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(day, c.day) << c.text;
-    }
-  }
-  EXPECT_EQ(DateFieldText(33968), "01/01/93");
-  EXPECT_EQ(DateFieldText(65535), "  /  /  ");
-  uint16_t back = 0;
-  ASSERT_TRUE(DayFromDateField(DateFieldText(40000), back));
-  EXPECT_EQ(back, 40000);
+TEST(SetupDate, TwoDigitYearsBelowSeventyNineAreThisCentury) {
+  EXPECT_EQ(InSetupCentury(33968), 33968);                                   // 01/01/93
+  EXPECT_EQ(InSetupCentury(config::DayNumber(1979, 1, 1)), config::DayNumber(1979, 1, 1));
+  EXPECT_EQ(InSetupCentury(config::DayNumber(1920, 3, 1)), config::DayNumber(2020, 3, 1));
+  EXPECT_EQ(InSetupCentury(config::DayNumber(1978, 12, 31)), config::LastDayNumber);
+  EXPECT_EQ(InSetupCentury(config::DayNumber(1904, 2, 29)), config::DayNumber(2004, 2, 29));
+  EXPECT_EQ(InSetupCentury(config::NoDate), config::NoDate);
 }
 
 TEST(SetupDrive, FreeSpaceIsThousandsOfBytesWithSeparators) {
