@@ -135,6 +135,7 @@ void EntryForm::MoveBy(int step) {
   // The leave procedure may show or hide fields, so the next field is
   // chosen after it ran.
   const int from = current_;
+  if (NextEnterable(from, step) == from) return;  // no other field to go to
   if (!Leave()) return;
   const int next = NextEnterable(from, step);
   Enter(next >= 0 ? next : from);
