@@ -79,6 +79,7 @@ void EntryForm::LoadText(int field) {
   Slot& s = fields_[field];
   if (s.spec.kind == FieldKind::Choice) s.code = s.spec.number.get ? s.spec.number.get() : 0;
   s.text = ValueText(s.spec, Length(field));
+  s.edited = false;
 }
 
 std::string EntryForm::ShownText(int field) const {
@@ -88,6 +89,7 @@ std::string EntryForm::ShownText(int field) const {
 
 bool EntryForm::Store(int field) {
   Slot& s = fields_[field];
+  if (!s.edited) return true;
   if (!KindCheck(s.spec, s.text).empty()) return false;
   if (s.spec.kind == FieldKind::Choice) {
     if (s.spec.number.set) s.spec.number.set(s.code);
@@ -100,8 +102,13 @@ bool EntryForm::Store(int field) {
 bool EntryForm::Leave() {
   if (current_ < 0) return true;
   Slot& s = fields_[current_];
-  std::string message = KindCheck(s.spec, s.text);
-  if (message.empty() && s.spec.validate) message = s.spec.validate(TrimEnd(s.text));
+  // An untouched field is checked on its whole value, which its text may
+  // show only in part.
+  std::string message = s.edited ? KindCheck(s.spec, s.text) : std::string();
+  if (message.empty() && s.spec.validate) {
+    const bool whole = !s.edited && s.spec.kind == FieldKind::String && s.spec.text.get;
+    message = s.spec.validate(whole ? s.spec.text.get() : TrimEnd(s.text));
+  }
   if (!message.empty()) {
     ShowError(message);
     return false;
@@ -241,17 +248,31 @@ void EntryForm::HandleEditKey(KeyCode key) {
       int dir = 0;
       if (key == ' ' || key == '+') dir = 1;
       if (key == '-') dir = -1;
-      if (dir != 0 && f.step) t = f.step(s.code, dir), t.resize(static_cast<size_t>(len), ' ');
+      if (dir != 0 && f.step) {
+        t = f.step(s.code, dir);
+        t.resize(static_cast<size_t>(len), ' ');
+        s.edited = true;
+      }
       return;
     }
     case FieldKind::YesNo:
       if (key == 'Y' || key == 'y') t = "Y";
       else if (key == 'N' || key == 'n') t = "N";
       else if (key == ' ') t = t == "Y" ? "N" : "Y";
+      else return;
+      s.edited = true;
       return;
     default: break;
   }
 
+  const std::string before = t;
+  struct MarkEdited {
+    Slot& slot;
+    const std::string& before;
+    ~MarkEdited() {
+      if (slot.text != before) slot.edited = true;
+    }
+  } mark{s, before};
   const bool fixed = f.kind == FieldKind::Date || f.kind == FieldKind::Char;
   switch (key) {
     case Key::Left: backward(); break;
@@ -305,7 +326,8 @@ int EntryForm::Run() {
     const KeyCode key = ReadKey();
     if (const auto bound = bindings_.find(key); bound != bindings_.end() || key == Key::CtrlEnter) {
       const int command = bound != bindings_.end() ? bound->second : Command::Done;
-      const std::string message = KindCheck(fields_[current_].spec, fields_[current_].text);
+      const Slot& s = fields_[current_];
+      const std::string message = s.edited ? KindCheck(s.spec, s.text) : std::string();
       if (!message.empty()) {
         ShowError(message);
         continue;

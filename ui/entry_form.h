@@ -13,7 +13,8 @@
 // Command::Done, a bound key with its command.
 //
 // A field's text is stored through its accessor when the cursor leaves it
-// and when a command ends the input. Leaving by cursor movement first runs
+// and when a command ends the input, if a key changed it: a value longer
+// than its picture, or with blanks at its end, stays whole until edited. Leaving by cursor movement first runs
 // the kind's own check (number range, date, char range) and then the
 // field's validator; a failure shows its message through the error display
 // and keeps the cursor in the field. A command other than Esc checks the
@@ -118,6 +119,7 @@ class EntryForm {
     std::optional<uint8_t> attr;
     std::string text;  // the edit text, picture-wide
     int64_t code = 0;  // a choice's code while edited
+    bool edited = false;  // a key changed the text since it was loaded
   };
   struct Text {
     int row, col;
