@@ -12,6 +12,8 @@
 #include "screens/setup_save_dialog.h"
 #include "ui/colors.h"
 #include "ui/entry_form.h"
+#include "ui/file_dialog.h"
+#include "ui/text_editor.h"
 #include "ui/window.h"
 
 namespace screens {
@@ -195,6 +197,18 @@ void SetupScreen::Run() {
 }
 
 }  // namespace
+
+SetupCallouts StandardSetupCallouts(const ui::HelpProc& help) {
+  SetupCallouts c;
+  c.PickFile = [help]() -> std::optional<std::string> {
+    std::string chosen = ui::OpenFileDialog(help);
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
+  };
+  c.EditFile = [help](const std::string& name) { ui::EditFile(name, help); };
+  c.Help = help;
+  return c;
+}
 
 void RunSetup(const SetupCallouts& callouts) {
   SetupScreen screen(callouts);

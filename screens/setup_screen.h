@@ -20,6 +20,9 @@ struct SetupCallouts {
   ui::HelpProc Help;
 };
 
+// The file-open dialog and the file editor of the console, with the help.
+SetupCallouts StandardSetupCallouts(const ui::HelpProc& help);
+
 // Opens the setup on config::Config, runs it until the operator leaves,
 // offers to store the record and closes it, restoring the screen beneath.
 void RunSetup(const SetupCallouts& callouts);

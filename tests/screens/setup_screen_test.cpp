@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "config/choices.h"
@@ -318,36 +319,43 @@ TEST_F(SetupScreenTest, ProgramsNotOnThePathAreMarked) {
 }
 
 TEST_F(SetupScreenTest, F3PutsThePickedNameIntoTheMarkedField) {
-  int picks = 0;
-  SetupCallouts callouts;
-  callouts.PickFile = [&]() -> std::optional<std::string> {
-    ++picks;
-    return "C:\\BBS\\LOGS\\UPLOAD.LOG";
-  };
+  WriteFile(root_ / "bbs" / "logs" / "upload.log", "x");
   SessionKeys keys;
   keys.Add(Key::F(3));  // on a choice: nothing
+  keys.Then([] { EXPECT_EQ(platform::Console().RowText(5).find("File Open"), std::string::npos); });
   keys.Add(Key::PgDn).Add(Key::Tab).Add(Key::F(3));
+  keys.Then([] { EXPECT_NE(platform::Console().RowText(5).find("File Open"), std::string::npos); });
+  keys.Type("logs\\upload.log").Add(Key::Enter);
   keys.Then([] {
     EXPECT_EQ(TextAt(26, 29, 22), "C:\\BBS\\LOGS\\UPLOAD.LOG");
     EXPECT_TRUE(Active(14));
   });
-  Run(keys, callouts);
-  EXPECT_EQ(picks, 1);
+  // Giving up in the dialog changes nothing.
+  keys.Add(Key::F(3)).Add(Key::Esc).Then([] { EXPECT_EQ(TextAt(26, 29, 22), "C:\\BBS\\LOGS\\UPLOAD.LOG"); });
+  Run(keys, StandardSetupCallouts({}));
   EXPECT_EQ(config::Config.LogFileName.Text(), "C:\\BBS\\LOGS\\UPLOAD.LOG");
 }
 
 TEST_F(SetupScreenTest, F4EditsTheNamedFileAndNotAnEmptyName) {
-  std::vector<std::string> edited;
-  SetupCallouts callouts;
-  callouts.EditFile = [&](const std::string& name) { edited.push_back(name); };
   SessionKeys keys;
   keys.Add(Key::F(4));  // no file field: nothing
   keys.Add(Key::PgDn).Add(Key::Tab).Add(Key::F(4));
+  keys.Type("first line").Add(Key::Ctrl('k')).Add('x');  // saved and left
   keys.Add(Key::Tab).Add(Key::F(4));  // the add list, empty
   keys.Then([] { EXPECT_NE(platform::Console().RowText(20).find("No File Name To Edit!"), std::string::npos); });
-  keys.Add(' ').Then([] { EXPECT_TRUE(Active(15)); });
-  Run(keys, callouts);
-  EXPECT_EQ(edited, std::vector<std::string>{"C:\\BBS\\VELTRANE.LOG"});
+  keys.Add(' ').Then([] {
+    EXPECT_TRUE(Active(15));
+    EXPECT_EQ(TextAt(26, 2, 17), "Veltrane.Log File");  // the form is back
+  });
+  keys.Add(Key::ShiftTab).Add(Key::F(4)).Then([] {
+    EXPECT_EQ(platform::Console().RowText(3).substr(0, 10), "first line");
+  });
+  keys.Add(Key::Esc);
+  Run(keys, StandardSetupCallouts({}));
+  std::ifstream in(root_ / "bbs" / "VELTRANE.LOG");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "first line\r");
 }
 
 TEST_F(SetupScreenTest, LeavingAlwaysAsksAndEscKeepsTheEditsInMemory) {
