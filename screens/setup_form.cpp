@@ -60,11 +60,6 @@ void AddStaticTexts(ui::EntryForm& form) {
   }
 }
 
-std::string RightAligned(std::string text, int width) {
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
-  return text;
-}
-
 }  // namespace
 
 void BuildSetupForm(ui::EntryForm& form, config::ConfigRecord& record, const DriveDisplay& drive) {
@@ -90,7 +85,7 @@ void BuildSetupForm(ui::EntryForm& form, config::ConfigRecord& record, const Dri
       if (row.Role == SetupRole::DriveType)
         f.text.get = [&drive] { return drive.TypeText; };
       else
-        f.text.get = [&drive, width] { return RightAligned(FreeKText(drive.FreeBytes, width), width); };
+        f.text.get = [&drive, width] { return FreeKText(drive.FreeBytes, width); };
     } else {
       BindValue(f, row, record);
     }

@@ -5,6 +5,7 @@
 #include "config/config_store.h"
 #include "platform/dos_fs.h"
 #include "platform/pstring.h"
+#include "platform/screen.h"
 #include "ui/entry_form.h"
 #include "ui/window.h"
 
@@ -39,7 +40,12 @@ int RunSaveDialog(const ui::HelpProc& help) {
     command = form.Run();
     if (command == ui::Command::Error) command = ui::Command::Quit;
   }
-  if (command == ui::Command::Done) config::StoreConfig();
+  if (command == ui::Command::Done) {
+    config::StoreConfig();
+    // A failed store is told on standard error too, which may be the
+    // terminal: the next drawing sends the whole screen again.
+    platform::Console().Invalidate();
+  }
   window.Close();
   return command;
 }
