@@ -3,7 +3,6 @@
 #include <string>
 
 #include "config/config_record.h"
-#include "config/utility_startup.h"
 #include "platform/terminal_size.h"
 #include "screens/setup_checks.h"
 #include "screens/setup_fields.h"
@@ -64,8 +63,9 @@ class SetupScreen {
 };
 
 void SetupScreen::Open() {
-  drive_.TypeText = std::string(DriveTypeText(DriveClassNumber(config::WorkDriveClass)));
-  drive_.FreeBytes = config::WorkDriveFreeSpace;
+  // Read now rather than taken from start-up: a switch may have changed the
+  // work drive since.
+  ReadDriveDisplay(config::Config.WorkDrive, drive_);
   window_.EnableScrollBar(true);
   BuildSetupForm(form_, config::Config, drive_);
   form_.OnEnter([this](ui::EntryForm&, int f) { Entered(f); });
