@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/ending_cleanup.h"
 #include "app/exit_handler.h"
+#include "app/interactive_start.h"
 #include "app/run_drivers.h"
 #include "app/run_state.h"
 #include "app/work_directory.h"
@@ -55,8 +56,10 @@ int RunVeltrane(const std::vector<std::string>& parameters) {
   wildcat::ReadMakeWild();
   status::DrawStatusScreen();
   ParseCommandLine(parameters);
-  // An interactive start without a file name gets the run screen; until the
-  // board has one, such a run processes nothing and ends normally.
+  // An interactive start without a file name asks the operator on the run
+  // screen; after Esc there it processes nothing and ends normally.
+  if (FileSpec.empty() && RunMode == Interactive)
+    if (const auto code = AskForRun()) return *code;
   status::OpenLog();
   status::WriteLogHeader();
   if (!wildcat::MakeWildFault.empty()) status::WriteLog(wildcat::MakeWildFault);

@@ -100,7 +100,7 @@ TEST_F(DriveMapRunTest, NewLogNamedByALowerCaseHostPathIsOneFileEveryRun) {
   const fs::path logs = root_ / "c" / "logs";
   fs::create_directories(logs);
   for (int run = 1; run <= 3; ++run)
-    EXPECT_EQ(Run({"-L" + (logs / "upload.log").string()}).exitCode, 0) << run;
+    EXPECT_EQ(Run({"-L" + (logs / "upload.log").string()}, {QuitRunScreen()}).exitCode, 0) << run;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(logs)) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"upload.log"});

@@ -187,7 +187,7 @@ TEST_F(EndingsTest, WorkDirectoriesOfKilledRunsGoThoseOfLiveRunsStay) {
       killedToolGone = ::kill(killedTool, 0) != 0;
       if (!killedToolGone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    sweeper = Run({});
+    sweeper = Run({}, {QuitRunScreen()});
     afterSweep = Folders(root_ / "w");
     ReleaseTool();
   }}});

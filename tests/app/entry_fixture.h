@@ -160,10 +160,18 @@ class EntryTest : public ::testing::Test {
 
   std::string Log() const { return ReadText(root_ / "bin" / "VELTRANE.LOG"); }
 
+  // Esc on the run screen once it is shown: an interactive start without a
+  // file name that the operator quits.
+  Trigger QuitRunScreen() {
+    return {[this] { return seen_.find("Command Keys") != std::string::npos; },
+            [](pid_t, int terminal) { (void)!::write(terminal, "\x1b", 1); }};
+  }
+
   // Runs the program with the parameters in cwd_, the pseudo-terminal raw;
   // waits for its end (at most two minutes, then it is killed).
   ChildRun Run(const std::vector<std::string>& parameters, std::vector<Trigger> triggers = {}) {
     ChildRun run;
+    seen_.clear();
     std::vector<std::string> argvText = {exe_.string()};
     argvText.insert(argvText.end(), parameters.begin(), parameters.end());
     std::vector<char*> argv;
@@ -204,6 +212,7 @@ class EntryTest : public ::testing::Test {
         char buf[4096];
         const ssize_t got = ::read(terminal, buf, sizeof buf);
         if (got > 0) run.output.append(buf, static_cast<size_t>(got));
+        seen_ = run.output;
       }
       for (size_t i = 0; i < triggers.size(); ++i) {
         if (!done[i] && triggers[i].when()) {
@@ -262,6 +271,7 @@ class EntryTest : public ::testing::Test {
   fs::path exe_;
   fs::path cwd_;
   std::string drives_;
+  std::string seen_;  // what the running child has written to its terminal so far
   config::ConfigRecord config_;
 };
 

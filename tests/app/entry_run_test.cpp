@@ -43,12 +43,13 @@ std::string Squeezed(const std::string& output) {
 
 class RunTest : public EntryTest {};
 
-TEST_F(RunTest, NoParametersProcessesNothingAndEndsWithZero) {
+TEST_F(RunTest, NoParametersShowsTheRunScreenAndEscThereProcessesNothing) {
   StoreConfig();
   MakeBoard();
   MakeZip(Host(UploadPath("GAME.ZIP")), {{"GAME.TXT", "a game\r\n"}});
-  const ChildRun run = Run({});
+  const ChildRun run = Run({}, {QuitRunScreen()});
   EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(Contains(run.output, "Command Keys")) << run.output;
   const std::string log = Log();
   EXPECT_TRUE(Contains(log, "Veltrane  3.02 ")) << log;
   EXPECT_TRUE(Contains(log, "    0           0")) << log;  // no file in the totals
@@ -134,7 +135,7 @@ TEST_F(RunTest, ListNamedWithoutEventSwitchIsNotProcessed) {
   MakeBoard();
   MakeZip(Host(UploadPath("LISTED.ZIP")), {{"LISTED.TXT", "listed\r\n"}});
   WriteText(Host("C:\\WC") / "MY.LST", UploadPath("LISTED.ZIP") + "\r\n");
-  const ChildRun run = Run({"-FMY.LST"});
+  const ChildRun run = Run({"-FMY.LST"}, {QuitRunScreen()});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(Contains(Log(), "LISTED.ZIP")) << Log();
   EXPECT_TRUE(fs::exists(Host("C:\\WC") / "MY.LST"));

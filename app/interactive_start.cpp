@@ -1,0 +1,29 @@
+#include "app/interactive_start.h"
+
+#include "app/run_state.h"
+#include "config/console_message.h"
+#include "platform/terminal_size.h"
+
+namespace app {
+
+void ApplyRunRequest(const screens::RunRequest& request) {
+  if (request.fileSpec.empty()) return;
+  FileSpec = request.fileSpec;
+  if (request.subDirectories) RunOptions |= SubDirectories;
+  else RunOptions &= ~SubDirectories;
+  if (request.timeLimitMinutes > 0) {
+    RunOptions |= MinuteTimerOn;
+    MinuteTimer.StartSeconds(request.timeLimitMinutes * 60);
+  }
+}
+
+std::optional<int> AskForRun() {
+  if (!platform::InteractiveTerminal()) {
+    config::ConsoleMessage("Veltrane needs a terminal or a file name to process.");
+    return NoTerminalExitCode;
+  }
+  ApplyRunRequest(screens::RunScreen());
+  return std::nullopt;
+}
+
+}  // namespace app
