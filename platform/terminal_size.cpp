@@ -16,6 +16,8 @@ bool reporting = false;
 void OnWindowChange(int) { resized.store(true); }
 }  // namespace
 
+bool InteractiveTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+
 bool TerminalSize(int& rows, int& cols) {
   winsize size{};
   if (!::isatty(STDOUT_FILENO) || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||

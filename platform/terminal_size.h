@@ -5,6 +5,10 @@
 // again (or say that the terminal has become too small).
 namespace platform {
 
+// True when standard input and standard output are both a terminal: an
+// operator can see a screen and answer it.
+bool InteractiveTerminal();
+
 // False when standard output is no terminal or its size is unknown.
 bool TerminalSize(int& rows, int& cols);
 

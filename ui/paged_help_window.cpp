@@ -45,6 +45,7 @@ int PagedHelpWindow::PickFromIndex(Window& window) const {
   const auto& topics = file_.Topics();
   if (topics.empty()) return 0;
   window.SetTitle(texts_.indexTitle);
+  window.DrawFrame();
   int chosen = 0, top = 0;
   const int rows = window.Rows();
   for (;;) {
@@ -57,6 +58,12 @@ int PagedHelpWindow::PickFromIndex(Window& window) const {
       std::string line = " " + std::to_string(t.number) + "  " + t.title;
       line.resize(static_cast<size_t>(window.Cols()), ' ');
       window.Write(i + 1, 1, line, top + i == chosen ? Attr::ActiveField : window.Colors().interior);
+    }
+    if (static_cast<int>(topics.size()) > rows) {
+      const Rect outer = window.Outer();
+      const std::string& mark = texts_.indexMoreMark;
+      const int col = outer.left + (outer.Width() - static_cast<int>(mark.size())) / 2;
+      platform::Console().WriteText(outer.bottom, col, mark, window.Colors().title);
     }
     window.GotoXY(chosen - top + 1, 1);
     switch (ReadKey()) {

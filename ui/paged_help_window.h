@@ -14,6 +14,7 @@ namespace ui {
 struct HelpWindowTexts {
   std::string indexTitle = " Topics ";
   std::string moreMark = " PgUp/PgDn for more ";  // bottom edge of a topic of several pages
+  std::string indexMoreMark = " Up/Down for more ";  // bottom edge of an index longer than the window
 };
 
 class PagedHelpWindow {
