@@ -1,6 +1,7 @@
 #include "app/interactive_start.h"
 
 #include "app/run_state.h"
+#include "app/setup_hook.h"
 #include "config/console_message.h"
 #include "platform/terminal_size.h"
 
@@ -22,6 +23,7 @@ std::optional<int> AskForRun() {
     config::ConsoleMessage("Veltrane needs a terminal or a file name to process.");
     return NoTerminalExitCode;
   }
+  PlugSetupIntoRunScreen();
   ApplyRunRequest(screens::RunScreen());
   return std::nullopt;
 }
