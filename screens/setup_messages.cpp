@@ -42,8 +42,11 @@ void ShowAlert(ui::Window& window, std::string_view text) {
 }
 
 void ScreenLine(std::string_view text) {
-  platform::Console().WriteLn(text);
-  platform::Console().Present();
+  // A line of its own, as the closed window left the cursor inside a row.
+  platform::Screen& screen = platform::Console();
+  if (screen.CursorCol() != screen.WindowLeft()) screen.GotoXY(screen.CursorRow(), screen.WindowLeft());
+  screen.WriteLn(text);
+  screen.Present();
 }
 
 }  // namespace screens

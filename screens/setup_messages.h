@@ -18,7 +18,7 @@ void ShowHint(ui::Window& window, std::string_view hint);
 // red and waits for a key.
 void ShowAlert(ui::Window& window, std::string_view text);
 
-// A line for the operator written at the screen's cursor.
+// A line for the operator written from the start of the cursor's row.
 void ScreenLine(std::string_view text);
 
 }  // namespace screens
