@@ -332,6 +332,11 @@ TEST_F(SetupScreenTest, F3PutsThePickedNameIntoTheMarkedField) {
   });
   // Giving up in the dialog changes nothing.
   keys.Add(Key::F(3)).Add(Key::Esc).Then([] { EXPECT_EQ(TextAt(26, 29, 22), "C:\\BBS\\LOGS\\UPLOAD.LOG"); });
+  // A name longer than the field is refused rather than cut into another.
+  WriteFile(root_ / "bbs" / "averyveryverylongfoldername" / "upload.log", "x");
+  keys.Add(Key::F(3)).Type("averyveryverylongfoldername\\upload.log").Add(Key::Enter);
+  keys.Then([] { EXPECT_NE(platform::Console().RowText(20).find("Name longer than 40 characters!"), std::string::npos); });
+  keys.Add(' ').Then([] { EXPECT_EQ(TextAt(26, 29, 22), "C:\\BBS\\LOGS\\UPLOAD.LOG"); });
   Run(keys, StandardSetupCallouts({}));
   EXPECT_EQ(config::Config.LogFileName.Text(), "C:\\BBS\\LOGS\\UPLOAD.LOG");
 }
