@@ -41,7 +41,9 @@ struct RunScreenValues {
 RunRequest RunScreen(RunScreenValues values = {});
 
 // The file spec a run names: the path with a "\" added when it lacks one,
-// then the file name, cut to 67 characters.
+// then the file name, cut to 67 characters. An empty path stays empty: the
+// name is then looked for in the folder the run started in, never at the
+// root of the drive (where Sub Dir would take in the whole drive).
 std::string RunFileSpec(const std::string& path, const std::string& fileName);
 
 // The command line on screen row 10.

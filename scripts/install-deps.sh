@@ -15,8 +15,8 @@ run=(zip unzip arj lhasa jlha-utils arc unar clamav imagemagick gifsicle)
 build=(cmake g++ make)
 # Testing: GoogleTest; SQLite for the update benchmark; clang with its
 # libFuzzer runtime for fuzz/ and the Clang builds; strace ends a program at
-# a chosen system call (the crash tests of the database rebuild); tmux is
-# the real terminal the console screens are driven in.
+# a chosen system call (the crash tests of the database rebuild); tmux is the
+# real terminal the console screens and the console test are driven in.
 test=(libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace tmux)
 
 lists=("$@")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal_size.h"
 #include "ui/colors.h"
 
 namespace ui {
@@ -124,6 +125,7 @@ void EntryForm::Enter(int field) {
   current_ = field;
   LoadText(field);
   entered_ = true;
+  fresh_ = true;
   cursor_ = 0;
   scroll_ = 0;
   while (cursor_ < Length(field) - 1 && IsLiteralPosition(fields_[field].spec, cursor_)) ++cursor_;
@@ -161,11 +163,12 @@ void EntryForm::SetCurrent(int field) {
 void EntryForm::ScrollTo(int field) {
   const Field& f = fields_[field].spec;
   const int rows = window_.Rows();
+  const int first = std::min(f.row, f.promptRow > 0 ? f.promptRow : f.row);
   if (pageRows_ > 0) {
     top_ = (f.row - 1) / pageRows_ * pageRows_ + 1;
+    top_ = std::clamp(top_, 1, std::max(1, rows_ - rows + 1));
     return;
   }
-  const int first = std::min(f.row, f.promptRow > 0 ? f.promptRow : f.row);
   if (first < top_) top_ = first;
   if (f.row > top_ + rows - 1) top_ = f.row - rows + 1;
   top_ = std::clamp(top_, 1, std::max(1, rows_ - rows + 1));
@@ -214,11 +217,11 @@ void EntryForm::Draw() {
   for (int i = 0; i < FieldCount(); ++i) DrawField(i);
   if (current_ >= 0) window_.ShowScrollPosition(fields_[current_].spec.row - 1, rows_);
   else window_.ShowScrollPosition(top_ - 1, rows_);
+  if (onDraw_) onDraw_(*this);
   if (current_ >= 0 && entered_) {
     const Field& f = fields_[current_].spec;
     window_.GotoXY(f.row - top_ + 1, f.col + cursor_ - scroll_);
   }
-  if (onDraw_) onDraw_(*this);
 }
 
 void EntryForm::ShowError(const std::string& message) {
@@ -274,6 +277,8 @@ void EntryForm::HandleEditKey(KeyCode key) {
     }
   } mark{s, before};
   const bool fixed = f.kind == FieldKind::Date || f.kind == FieldKind::Char;
+  const bool firstKey = fresh_;
+  fresh_ = false;
   switch (key) {
     case Key::Left: backward(); break;
     case Key::Right: forward(); break;
@@ -297,9 +302,21 @@ void EntryForm::HandleEditKey(KeyCode key) {
     default: {
       if (key > 255 || key < 32) break;
       const char c = static_cast<char>(key);
-      char pic = cursor_ < static_cast<int>(f.picture.size()) ? f.picture[static_cast<size_t>(cursor_)] : 'X';
-      if (f.kind == FieldKind::Number || f.kind == FieldKind::Date) pic = '9';
-      if (f.kind == FieldKind::Number && c == '-' && f.ranged && f.min < 0) pic = 'X';
+      auto pictureAt = [&](int pos) {
+        char p = pos < static_cast<int>(f.picture.size()) ? f.picture[static_cast<size_t>(pos)] : 'X';
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Date) p = '9';
+        if (f.kind == FieldKind::Number && c == '-' && f.ranged && f.min < 0) p = 'X';
+        return p;
+      };
+      if (firstKey && f.kind != FieldKind::Char) {
+        int start = 0;
+        while (start < len - 1 && literal(start)) ++start;
+        if (!PictureAccepts(pictureAt(start), c)) break;
+        for (int i = 0; i < len; ++i)
+          if (!literal(i)) t[static_cast<size_t>(i)] = ' ';
+        cursor_ = start;
+      }
+      const char pic = pictureAt(cursor_);
       if (!PictureAccepts(pic, c)) break;
       const char put = PictureApply(pic, c);
       if (insert_ && !fixed) {
@@ -355,26 +372,58 @@ int EntryForm::Run() {
       case Key::CtrlPgDn: MoveTo(NextEnterable(0, -1)); break;
       case Key::PgDn:
       case Key::PgUp: {
+        // The next window's worth of rows that holds a field to enter.
         const int rows = window_.Rows();
-        const int target = key == Key::PgDn ? std::min(top_ + rows, std::max(1, rows_ - rows + 1))
-                                            : std::max(1, top_ - rows);
-        int pick = -1;
-        for (int i = 0; i < FieldCount() && pick < 0; ++i)
-          if (Enterable(i) && fields_[i].spec.row >= target && fields_[i].spec.row < target + rows) pick = i;
-        if (pick < 0) break;
-        if (!Leave()) break;
-        top_ = target;
+        const int lastTop = std::max(1, rows_ - rows + 1);
+        auto firstIn = [&](int t) {
+          for (int i = 0; i < FieldCount(); ++i)
+            if (Enterable(i) && fields_[i].spec.row >= t && fields_[i].spec.row < t + rows) return i;
+          return -1;
+        };
+        int target = top_, pick = -1;
+        while (pick < 0) {
+          const int next = std::clamp(key == Key::PgDn ? target + rows : target - rows, 1, lastTop);
+          if (next == target) break;
+          target = next;
+          pick = firstIn(target);
+        }
+        if (pick < 0 || !Leave()) break;
         Enter(pick);
         top_ = target;
         break;
       }
+      case Key::MouseClick: HandleClick(LastClick()); break;
       default: HandleEditKey(key); break;
     }
     Draw();
   }
 }
 
+void EntryForm::HandleClick(ScreenPoint at) {
+  const Rect& in = window_.Interior();
+  if (!in.Contains(at.row, at.col)) return;
+  const int row = at.row - in.top + top_;  // form coordinates
+  const int col = at.col - in.left + 1;
+  for (int i = 0; i < FieldCount(); ++i) {
+    if (!Enterable(i)) continue;
+    const Field& f = fields_[i].spec;
+    const int width = f.ShownWidth() > 0 ? f.ShownWidth() : Length(i);
+    const bool onField = row == f.row && col >= f.col && col < f.col + width;
+    const bool onPrompt = row == f.promptRow && col >= f.promptCol &&
+                          col < f.promptCol + static_cast<int>(f.prompt.size());
+    if (!onField && !onPrompt) continue;
+    if (i != current_) MoveTo(i);
+    if (current_ == i && onField && f.kind != FieldKind::Choice && f.kind != FieldKind::YesNo) {
+      cursor_ = std::min(scroll_ + col - f.col, Length(i) - 1);
+      while (cursor_ > 0 && IsLiteralPosition(f, cursor_)) --cursor_;
+      fresh_ = false;  // a click into the text places the cursor for editing
+    }
+    return;
+  }
+}
+
 void DefaultErrorDisplay(EntryForm& form, const std::string& message) {
+  platform::ConsoleBell();
   Window& w = form.GetWindow();
   std::string text = message + " .. Press Any Key!";
   text = text.substr(0, static_cast<size_t>(w.Cols()));

@@ -8,8 +8,11 @@
 // previous one (in the order the fields were added, skipping hidden,
 // read-only and display fields); PgDn/PgUp move a window's height;
 // Ctrl-PgUp/Ctrl-PgDn go to the first/last field; Left, Right, Home, End,
-// Backspace, Del, Ins (insert/overtype) and Ctrl-Y (clear) edit the text;
-// F1 asks for help. Esc ends with Command::Quit, Ctrl-Enter with
+// Backspace, Del, Ins (insert/overtype) and Ctrl-Y (clear) edit the text
+// (a character typed first thing in a field replaces its old text, as a
+// number is usually typed anew; a movement key first keeps it for editing);
+// F1 asks for help; a mouse click on a field or its prompt moves there.
+// Esc ends with Command::Quit, Ctrl-Enter with
 // Command::Done, a bound key with its command.
 //
 // A field's text is stored through its accessor when the cursor leaves it
@@ -78,12 +81,12 @@ class EntryForm {
   void OnLeave(FieldProc proc) { onLeave_ = std::move(proc); }
   void OnError(ErrorProc proc) { onError_ = std::move(proc); }
   void OnHelp(HelpProc proc) { onHelp_ = std::move(proc); }
-  // Run after every drawing of the form, for what the screen keeps on top
-  // of it (a hint line).
+  // Run after every drawing of the form, to draw what the screen keeps
+  // over it (a hint line, say): the form clears its window when it draws.
   void OnDraw(std::function<void(EntryForm& form)> proc) { onDraw_ = std::move(proc); }
 
-  // A form made of pages of this many rows scrolls a page at a time: the
-  // window shows the whole page of the field holding the cursor.
+  // A form made of pages of this many rows scrolls a whole page at a time,
+  // so the window always shows one page (0: scroll as little as needed).
   void SetPageRows(int rows) { pageRows_ = rows; }
 
   // Binds a key to a command that ends the input. False when the key is
@@ -138,6 +141,7 @@ class EntryForm {
   void MoveBy(int step);  // to the next enterable field once the current one is left
   void ScrollTo(int field);
   void HandleEditKey(KeyCode key);
+  void HandleClick(ScreenPoint at);
   void DrawField(int field);
   int Length(int field) const;  // characters the field can hold
 
@@ -157,6 +161,7 @@ class EntryForm {
   int scroll_ = 0;  // first character shown when the text is wider than the field
   bool insert_ = true;
   bool entered_ = false;
+  bool fresh_ = false;  // no key has been pressed in the field yet
 };
 
 // Beeps, shows the message and " .. Press Any Key!" centred on the

@@ -55,7 +55,9 @@ int PagedHelpWindow::PickFromIndex(Window& window) const {
     if (chosen >= top + rows) top = chosen - rows + 1;
     for (int i = 0; i < rows && top + i < static_cast<int>(topics.size()); ++i) {
       const HelpTopic& t = topics[static_cast<size_t>(top + i)];
-      std::string line = " " + std::to_string(t.number) + "  " + t.title;
+      std::string number = std::to_string(t.number);
+      number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+      std::string line = number + "  " + t.title;
       line.resize(static_cast<size_t>(window.Cols()), ' ');
       window.Write(i + 1, 1, line, top + i == chosen ? Attr::ActiveField : window.Colors().interior);
     }

@@ -14,7 +14,7 @@ prefix="$scratch/opt/veltrane"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in veltrane fileblock_tool make_board SCAN.EXE SCAN.NDB PKUNZIP.EXE PKZIP.EXE ARJ.EXE LHA.EXE; do
+for file in veltrane VELTRANE.HLP fileblock_tool make_board SCAN.EXE SCAN.NDB PKUNZIP.EXE PKZIP.EXE ARJ.EXE LHA.EXE; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 

@@ -1,6 +1,7 @@
 // The run screen on the console's cells, driven by scripted keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "screens/help.h"
 #include "screens/run_screen.h"
 #include "ui/help_file.h"
+#include "ui/paged_help_window.h"
 #include "ui/key_source.h"
 
 namespace {
@@ -72,6 +74,9 @@ TEST_F(RunScreenTest, RunNamesPathAndFileName) {
     EXPECT_FALSE(r.subDirectories);
     EXPECT_EQ(r.timeLimitMinutes, 0);
   }
+  // A path cleared names the current folder (the run's start directory),
+  // not the root of the drive.
+  EXPECT_EQ(Run(ui::ScriptedKeys{Key::Tab, Key::Ctrl('y'), Key::CtrlEnter}).fileSpec, "*.*");
   // A path longer than its field is kept whole while it is not edited;
   // the spec is cut to 67 characters.
   RunScreenValues longPath;
@@ -213,7 +218,10 @@ TEST(HelpFileTest, ShippedFileCoversEveryTopic) {
     ASSERT_NE(t, nullptr) << topic;
     EXPECT_FALSE(t->lines.empty()) << topic;
     EXPECT_FALSE(t->title.empty()) << topic;
-    for (const std::string& line : t->lines) EXPECT_LE(line.size(), 63u) << topic << ": " << line;
+    for (const std::string& line : t->lines) EXPECT_LE(line.size(), 62u) << topic << ": " << line;
+    // Pages end where the text says, never cut by the window's 11 rows.
+    const auto breaks = std::count(t->lines.begin(), t->lines.end(), std::string("\f"));
+    EXPECT_EQ(ui::HelpPages(*t, 11).size(), static_cast<size_t>(breaks + 1)) << topic;
   }
 }
 

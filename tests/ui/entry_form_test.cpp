@@ -250,3 +250,69 @@ TEST(WindowTest, ClosingRestoresWhatLayBeneath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form of pages: the window shows one whole page at a time, PgDn and
+// PgUp go a page on (over a page without fields), and what the screen draws
+// over the form after each drawing stays.
+TEST(EntryFormPagesTest, PagesScrollWholeAndOverlaysStay) {
+  platform::Console().Clear();
+  ui::Window window(ui::Rect{3, 2, 6, 79}, ui::FrameStyle::DoubleTop, "Pages");
+  window.EnableScrollBar(true);
+  std::vector<std::string> values(4);
+  ui::EntryForm form(window, 16);  // four pages of four rows; page 3 has no field
+  form.SetPageRows(4);
+  const int rows[] = {2, 4, 6, 14};
+  for (int i = 0; i < 4; ++i) {
+    ui::Field f;
+    f.row = rows[i];
+    f.col = 5;
+    f.picture = "XX";
+    f.text = ui::BindText(values[static_cast<size_t>(i)]);
+    form.Add(f);
+  }
+  form.AddText(4, 10, "Page 1");
+  form.OnDraw([](ui::EntryForm& fm) { fm.GetWindow().Write(4, 40, "hint", ui::Attr::Hint); });
+  std::vector<std::pair<int, int>> seen;  // field entered, first row shown
+  form.OnEnter([&](ui::EntryForm& fm, int f) { seen.emplace_back(f, fm.TopRow()); });
+  ui::ScriptedKeys keys{Key::Tab, Key::Tab, Key::PgDn, Key::PgUp, Key::PgUp};
+  ui::ScopedKeySource scoped(keys);
+  form.Run();
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 5}, {3, 13}, {2, 5}, {0, 1}}));
+  EXPECT_EQ(platform::Console().RowText(6).substr(10, 6), "Page 1");
+  EXPECT_EQ(platform::Console().RowText(6).substr(40, 4), "hint");
+}
+
+}  // namespace
+
+namespace {
+
+// A character typed first thing replaces the old text; after a movement
+// key the old text is edited instead; a character the picture refuses
+// leaves it alone.
+TEST(EntryFormFirstKeyTest, FirstCharacterReplacesMovementKeeps) {
+  platform::Console().Clear();
+  ui::Window window(ui::Rect{2, 30, 5, 79}, ui::FrameStyle::Single);
+  int32_t minutes = 0, other = 45;
+  std::string name = "OLD";
+  ui::EntryForm form(window);
+  ui::Field n;
+  n.row = 1, n.col = 1, n.kind = ui::FieldKind::Number, n.picture = "9999", n.number = ui::BindNumber(minutes);
+  form.Add(n);
+  n.row = 2, n.number = ui::BindNumber(other);
+  form.Add(n);
+  ui::Field s;
+  s.row = 3, s.col = 1, s.picture = "!!!!!!", s.text = ui::BindText(name);
+  form.Add(s);
+  ui::ScriptedKeys keys;
+  keys.Type("90").Add(Key::Tab).Type("x").Add(Key::End).Type("6").Add(Key::Tab).Add(Key::End).Type("er");
+  keys.Add(Key::CtrlEnter);
+  ui::ScopedKeySource scoped(keys);
+  EXPECT_EQ(form.Run(), ui::Command::Done);
+  EXPECT_EQ(minutes, 90);
+  EXPECT_EQ(other, 456);
+  EXPECT_EQ(name, "OLDER");
+}
+
+}  // namespace
