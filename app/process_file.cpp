@@ -140,10 +140,11 @@ bool TopLevelChecks(FileJob& job) {
   const std::string didList = cfg.DidListFileName.Text();
   if (cfg.SelectiveScan && platform::FileExists(didList) && ListContains(didList, job.path)) return false;
 
-  if (HasState(CallerLinkActive)) status::ShowCallerScreen();
-
   job.target = TargetFor(job.dottedExtension);
   TargetExtension = platform::Cut(job.target, ExtensionLength);
+  // The caller's window is sent once per file and shows both extensions:
+  // the target is known before it goes out.
+  if (HasState(CallerLinkActive)) status::ShowCallerScreen();
 
   const std::string fileName = platform::names::FileNamePart(job.path);
   wildcat::UpdateWildcatFile(fileName, platform::names::StemOf(job.path) + job.target, false, ToLongint(job.size), job.stamp, "",

@@ -20,6 +20,9 @@ for d in ("c", "w", "bin", "stage"):
     os.makedirs(os.path.join(root, d))
 env = dict(os.environ, VELTRANE_DRIVES=f"C={root}/c;W={root}/w;V={root}/bin")
 env.pop("WCNODEID", None)
+# Node 2's DOOR.SYS names COM2: a device that does not exist, so that no
+# serial port of the machine is touched (the run logs that it cannot open it).
+env["VELTRANE_COM2"] = f"{root}/no-modem"
 for name in os.listdir(build):
     if name.endswith(".EXE") or name in ("veltrane", "SCAN.NDB"):
         shutil.copy2(os.path.join(build, name), os.path.join(root, "bin"))

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -224,7 +225,11 @@ bool KeyDecoder::TryEscape() {
 void KeyDecoder::FinishCsi() {
   const std::string body = pending_.substr(2, pending_.size() - 3);
   const uint8_t final = static_cast<uint8_t>(pending_.back());
-  // Private sequences (mouse reports, answers to queries) are no keys.
+  if (!body.empty() && body[0] == '<') {
+    FinishMouse(body.substr(1), final);
+    return;
+  }
+  // Other private sequences (answers to queries) are no keys.
   if (!body.empty() && (body[0] < '0' || body[0] > ';')) return;
   std::vector<int> params;
   int value = -1;
@@ -256,6 +261,28 @@ void KeyDecoder::FinishCsi() {
     key = LetterKey(final, ModifierBits(param(1, 1)));
   }
   if (key != 0) Emit(key);
+}
+
+// An SGR mouse report: button;column;row, M for a press and m for a
+// release. Only a plain press of the left button is a click; motion, the
+// wheel, other buttons and modifiers are dropped.
+void KeyDecoder::FinishMouse(const std::string& body, uint8_t final) {
+  int fields[3] = {-1, -1, -1};
+  size_t n = 0;
+  for (char c : body) {
+    if (c == ';') {
+      if (++n >= 3) return;
+    } else if (c >= '0' && c <= '9') {
+      fields[n] = (fields[n] < 0 ? 0 : fields[n]) * 10 + (c - '0');
+      if (fields[n] > 9999) return;
+    } else {
+      return;
+    }
+  }
+  if (n != 2 || final != 'M' || fields[0] != 0 || fields[1] < 1 || fields[2] < 1) return;
+  mouseCol_ = fields[1];
+  mouseRow_ = fields[2];
+  Emit(Key::MouseClick);
 }
 
 void KeyDecoder::FinishSs3(uint8_t final) {
@@ -377,6 +404,43 @@ KeyCode ReadKey() {
     SettleSequence();
   }
   return k.decoder.NextKey();
+}
+
+namespace {
+bool mouseReporting = false;
+
+// Safe inside a signal handler: one write.
+void MouseReportsOff() {
+  if (!mouseReporting) return;
+  static constexpr char off[] = "\x1b[?1006l\x1b[?1000l";
+  (void)!::write(STDOUT_FILENO, off, sizeof off - 1);
+  mouseReporting = false;
+}
+}  // namespace
+
+void ReportMouse(bool on) {
+  if (on == mouseReporting || !::isatty(STDOUT_FILENO) || !EnsureRaw()) return;
+  static bool restoreAdded = false;
+  if (!restoreAdded) {
+    AddTerminalRestore(MouseReportsOff);
+    restoreAdded = true;
+  }
+  if (!on) {
+    MouseReportsOff();
+    return;
+  }
+  static constexpr char onText[] = "\x1b[?1000h\x1b[?1006h";
+  std::fflush(stdout);
+  (void)!::write(STDOUT_FILENO, onText, sizeof onText - 1);
+  mouseReporting = true;
+}
+
+bool LastMouseClick(int& row, int& col) {
+  const KeyDecoder& d = Live().decoder;
+  if (d.MouseRow() <= 0) return false;
+  row = d.MouseRow();
+  col = d.MouseCol();
+  return true;
 }
 
 void RestoreKeyboard() {

@@ -46,6 +46,9 @@ constexpr KeyCode CtrlHome = Scan(0x77);
 constexpr KeyCode CtrlPgUp = Scan(0x84);
 // Not a key: the terminal changed size (terminal_size.h).
 constexpr KeyCode Resize = Scan(0xFE);
+// Not a key: the left mouse button was pressed (while mouse reports are
+// on); LastMouseClick tells where.
+constexpr KeyCode MouseClick = Scan(0xFD);
 // Function keys 1..10 plain and with Shift, Ctrl, Alt (the BIOS numbering).
 constexpr KeyCode F(int n) { return Scan(static_cast<uint8_t>(0x3A + n)); }
 constexpr KeyCode ShiftF(int n) { return Scan(static_cast<uint8_t>(0x53 + n)); }
@@ -75,6 +78,10 @@ class KeyDecoder {
   KeyCode NextKey();  // 0 when none
   // True while a sequence has begun and more bytes are awaited.
   bool Waiting() const { return !pending_.empty(); }
+  // The screen cell (1-based) of the last Key::MouseClick: a terminal's SGR
+  // mouse report (CSI < 0 ; col ; row M) of a left-button press.
+  int MouseRow() const { return mouseRow_; }
+  int MouseCol() const { return mouseCol_; }
 
  private:
   void Emit(KeyCode key) { keys_.push_back(key); }
@@ -82,10 +89,12 @@ class KeyDecoder {
   bool TryEscape();  // true once pending_ is decided (key emitted or dropped)
   void FinishCsi();
   void FinishSs3(uint8_t final);
+  void FinishMouse(const std::string& body, uint8_t final);
 
   std::deque<KeyCode> keys_;
   std::string pending_;  // an escape sequence or a UTF-8 character so far
   bool discarding_ = false;  // skipping the rest of an overlong sequence
+  int mouseRow_ = 0, mouseCol_ = 0;
 };
 
 // The live keyboard on standard input. While it is not a terminal no key is
@@ -93,6 +102,14 @@ class KeyDecoder {
 // screen waiting for a key is left at once instead of waiting for ever.
 bool KeyPressed();
 KeyCode ReadKey();  // waits for a key
+
+// Mouse reports: while on, a terminal with a mouse reports its clicks, and
+// ReadKey returns Key::MouseClick for a press of the left button. Off at
+// start; put off again on every way the process ends.
+void ReportMouse(bool on);
+// Where the last Key::MouseClick was (screen row and column, 1-based); false
+// before the first.
+bool LastMouseClick(int& row, int& col);
 
 // Puts the terminal back in the modes it had before raw mode (also done by
 // the exit path). Safe inside a signal handler.

@@ -82,13 +82,15 @@ show_records
 
 # The board runs Veltrane once per upload from ScanFile.Bat, in the board's
 # folder, with the uploaded file's path; DOOR.SYS of the node makes it an
-# upload run. -N2 names the node, -WW the work drive.
+# upload run. -N2 names the node, -WW the work drive, and -B keeps the
+# caller's window off: node 2's caller would be on COM2, and this machine has
+# no caller there.
 cd "$board"
 for upload in NEWGAME.ZIP DEMO.ARJ FREEGAME.ZIP PICTURE.GIF; do
-  say "Upload $upload:  veltrane -N2 -WW C:\\WC\\FILES\\UPLOADS\\$upload"
+  say "Upload $upload:  veltrane -N2 -WW -B C:\\WC\\FILES\\UPLOADS\\$upload"
   if [ "$upload" = FREEGAME.ZIP ]; then echo "  (a failed upload: Veltrane waits the failed delay, 6 seconds, for the caller)"; fi
   rm -f "$node/SCANFILE.BAD"
-  "$demo/bin/veltrane" -N2 -WW "C:\\WC\\FILES\\UPLOADS\\$upload" </dev/null >/dev/null 2>&1 || true
+  "$demo/bin/veltrane" -N2 -WW -B "C:\\WC\\FILES\\UPLOADS\\$upload" </dev/null >/dev/null 2>&1 || true
   if [ -f "$node/SCANFILE.BAD" ]; then
     echo "  SCANFILE.BAD (the board reads it to learn the upload failed):"
     sed 's/\r$//; s/^/    /' "$node/SCANFILE.BAD"
@@ -114,4 +116,4 @@ echo "  Database check: $("$demo/bin/fileblock_tool" check 'C:\WC\Allfiles' | he
 echo
 echo "The demo board stays in $demo for a closer look (remove it when done)."
 echo "To watch the status window, run Veltrane on it at your terminal:"
-echo "  cd $board && VELTRANE_DRIVES='$VELTRANE_DRIVES' $demo/bin/veltrane -N2 -WW 'C:\\WC\\FILES\\UPLOADS\\*.*'"
+echo "  cd $board && VELTRANE_DRIVES='$VELTRANE_DRIVES' $demo/bin/veltrane -N2 -WW -B 'C:\\WC\\FILES\\UPLOADS\\*.*'"

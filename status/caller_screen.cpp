@@ -40,7 +40,9 @@ void ShowCallerScreen() {
 
   // The caller's window is 79 columns wide, so its last column never wraps.
   const std::string& name = wildcat::BbsName;
-  SendToCaller("\x1b[2J" + CallerColour("\x1b[0;32m") + Yellow() + BoxTopLeft + Horizontal(5) + BoxTeeLeft +
+  // Clearing leaves the cursor where it was on many terminals (only ANSI.SYS
+  // and its kin take it home): the window is drawn from the top all the same.
+  SendToCaller("\x1b[2J\x1b[H" + CallerColour("\x1b[0;32m") + Yellow() + BoxTopLeft + Horizontal(5) + BoxTeeLeft +
                CallerColour("\x1b[0;32m") + std::string(ProductName) + " " + std::string(VersionText) + Yellow() +
                BoxTeeRight + Horizontal(5) + BoxTeeDown + Horizontal(11));
   SendToCaller(BoxTeeLeft + CallerColour("\x1b[1;31m") + name + Yellow() + BoxTeeRight +

@@ -27,6 +27,7 @@ constexpr uint8_t BannerAttr = 0x70;
 
 constexpr int SeparatorColumn = 28;
 constexpr int ParkRow = 11;  // below the window, where child output starts
+constexpr size_t CallerMessageWidth = 38;
 
 // What the message line shows now on each screen. A text is rewritten when
 // it differs from what is shown there, not from LastStatusText: steps set
@@ -135,7 +136,11 @@ void ShowStatus(uint8_t step, std::string_view text) {
     consoleMessage = message;
   }
   if (message != callerMessage) {
-    SendToCaller(CallerColour("\x1b[1;33m") + "\x1b[8;41H" + "\x1b[D" + BlankFilled(message, 38));
+    // The caller's message area ends in column 77, before the frame's edge:
+    // a longer text would cover the edge and leave its tail behind the
+    // next, shorter one.
+    SendToCaller(CallerColour("\x1b[1;33m") + "\x1b[8;41H" + "\x1b[D" +
+                 BlankFilled(platform::Cut(message, CallerMessageWidth), CallerMessageWidth));
     callerMessage = message;
   }
   SendToCaller(CallerColour("\x1b[1;37m") + "\x1b[11;1H" + "\x1b[D" + " ");

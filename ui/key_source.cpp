@@ -36,6 +36,7 @@ void ShowTooSmall(int rows, int cols) {
 KeyCode LiveKeys::Next() {
   const bool reporting = platform::ReportingTerminalResize();
   platform::ReportTerminalResize(true);
+  platform::ReportMouse(true);
   KeyCode key = 0;
   for (;;) {
     int rows = 0, cols = 0;
@@ -48,14 +49,26 @@ KeyCode LiveKeys::Next() {
       continue;
     }
     if (small && key != platform::Key::Esc) continue;
+    if (key == platform::Key::MouseClick) {
+      // A click outside the screen's 80x25 cells is no click on it.
+      int row = 0, col = 0;
+      if (!platform::LastMouseClick(row, col) || row > platform::ScreenRows || col > platform::ScreenCols) continue;
+    }
     break;
   }
   platform::ReportTerminalResize(reporting);
+  platform::ReportMouse(false);  // clicks only while a screen waits for them
   return key;
 }
 
 ScriptedKeys& ScriptedKeys::Type(std::string_view text) {
   for (char c : text) keys_.push_back(static_cast<uint8_t>(c));
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::Click(int row, int col) {
+  keys_.push_back(platform::Key::MouseClick);
+  clicks_.push_back({row, col});
   return *this;
 }
 
@@ -66,8 +79,20 @@ KeyCode ScriptedKeys::Next() {
   }
   KeyCode key = keys_.front();
   keys_.pop_front();
+  if (key == platform::Key::MouseClick && !clicks_.empty()) {
+    lastClick_ = clicks_.front();
+    clicks_.pop_front();
+  }
   return key;
 }
+
+ScreenPoint LiveKeys::LastClick() const {
+  ScreenPoint p;
+  if (!platform::LastMouseClick(p.row, p.col)) return {};
+  return p;
+}
+
+ScreenPoint LastClick() { return Keys().LastClick(); }
 
 KeySource& Keys() { return *Current(); }
 

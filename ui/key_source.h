@@ -16,16 +16,25 @@ namespace ui {
 
 using platform::KeyCode;
 
+// A screen cell, 1-based.
+struct ScreenPoint {
+  int row = 0, col = 0;
+};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
   virtual KeyCode Next() = 0;
+  // Where the last Key::MouseClick was ({0, 0}: no click yet).
+  virtual ScreenPoint LastClick() const { return {}; }
 };
 
 // The live keyboard (platform::ReadKey), minding the terminal's size.
+// While it waits, a terminal with a mouse reports clicks.
 class LiveKeys : public KeySource {
  public:
   KeyCode Next() override;
+  ScreenPoint LastClick() const override;
 };
 
 // Keys given in advance. Once they are used up every further key is Esc, so
@@ -36,12 +45,16 @@ class ScriptedKeys : public KeySource {
   ScriptedKeys(std::initializer_list<KeyCode> keys) : keys_(keys) {}
   ScriptedKeys& Add(KeyCode key) { keys_.push_back(key); return *this; }
   ScriptedKeys& Type(std::string_view text);  // one key per character
+  ScriptedKeys& Click(int row, int col);      // a left-button click there
   KeyCode Next() override;
+  ScreenPoint LastClick() const override { return lastClick_; }
   size_t Left() const { return keys_.size(); }
   int ReadsPastEnd() const { return pastEnd_; }
 
  private:
   std::deque<KeyCode> keys_;
+  std::deque<ScreenPoint> clicks_;
+  ScreenPoint lastClick_;
   int pastEnd_ = 0;
 };
 
@@ -50,6 +63,8 @@ KeySource& Keys();
 
 // Shows the screen, then waits for the next key of the current source.
 KeyCode ReadKey();
+// Where the last Key::MouseClick of the current source was.
+ScreenPoint LastClick();
 
 // Puts a source in place for its lifetime.
 class ScopedKeySource {

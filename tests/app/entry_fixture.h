@@ -104,6 +104,10 @@ class EntryTest : public ::testing::Test {
     config_.FailedDelaySeconds = 0;
     config_.WriteActivityLog = false;
     cwd_ = root_ / "c";
+    // The demonstration board's caller is on COM2: a device that does not
+    // exist, so that no test touches a serial port of the machine. Tests of
+    // the caller's line name a pseudo-terminal instead.
+    childEnv_ = {{"VELTRANE_COM2", (root_ / "COM2").string()}};
   }
 
   void TearDown() override { fs::remove_all(root_); }
@@ -194,6 +198,7 @@ class EntryTest : public ::testing::Test {
       ::setenv("PATH", path.c_str(), 1);
       ::setenv("TERM", "xterm", 1);
       ::unsetenv("WCNODEID");
+      for (const auto& [name, value] : childEnv_) ::setenv(name.c_str(), value.c_str(), 1);
       if (::chdir(cwd.c_str()) != 0) ::_exit(126);
       ::execv(argv[0], argv.data());
       ::_exit(127);
@@ -273,6 +278,7 @@ class EntryTest : public ::testing::Test {
   std::string drives_;
   std::string seen_;  // what the running child has written to its terminal so far
   config::ConfigRecord config_;
+  std::vector<std::pair<std::string, std::string>> childEnv_;  // set in the child's environment
 };
 
 }  // namespace entry_test

@@ -47,7 +47,9 @@ class ManyNodesTest : public EntryTest {
     const std::string path = std::string(VELTRANE_BINARY_DIR) + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
     std::vector<pid_t> children;
     for (int node = 1; node <= Nodes; ++node) {
-      std::vector<std::string> argvText = {exe_.string(), "-N" + std::to_string(node), NodeFolder(node) + "\\*.TXT"};
+      // -B: no caller's window, so that every line of a block is a file's.
+      std::vector<std::string> argvText = {exe_.string(), "-N" + std::to_string(node), "-B",
+                                           NodeFolder(node) + "\\*.TXT"};
       std::vector<char*> argv;
       for (auto& text : argvText) argv.push_back(text.data());
       argv.push_back(nullptr);
@@ -61,6 +63,7 @@ class ManyNodesTest : public EntryTest {
         ::setenv("VELTRANE_DRIVES", drives_.c_str(), 1);
         ::setenv("PATH", path.c_str(), 1);
         ::unsetenv("WCNODEID");
+        for (const auto& [name, value] : childEnv_) ::setenv(name.c_str(), value.c_str(), 1);
         if (::chdir(cwd_.c_str()) != 0) ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);

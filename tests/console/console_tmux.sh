@@ -107,15 +107,20 @@ t resize-window -t run -x 80 -y 25
 wait_for run "Command Keys"
 expect_at run 2 "File Name:[*.*" 30
 
-# Name the upload and its folder, then Ctrl-Enter (Ctrl-J) runs.
+# Name the upload and its folder (reached by a mouse click, a terminal's
+# SGR report of the left button on the Path field), then Ctrl-Enter (sent
+# as Ctrl-J) runs.
+[ "$(t display -p -t run '#{mouse_any_flag}')" = 1 ] || fail "no mouse reports while the screen waits" run
 t send-keys -t run C-y
 t send-keys -t run -l "clean.zip"
-t send-keys -t run Tab C-y
+t send-keys -t run -l $'\e[<0;45;3M'
+t send-keys -t run C-y
 t send-keys -t run -l 'C:\WC\FILES\UPLOADS'
 wait_for run "[C:\\WC\\FILES\\UPLOADS"
 expect_at run 2 "File Name:[CLEAN.ZIP" 30
 t send-keys -t run C-j
 wait_for run "exit=0" 180
+[ "$(t display -p -t run '#{mouse_any_flag}')" = 0 ] || fail "mouse reports left on" run
 log="$prefix/VELTRANE.LOG"
 [ -e "$log" ] || fail "no log beside the program" run
 grep -q "CLEAN.ZIP" "$log" || fail "the log does not name CLEAN.ZIP: $(cat "$log")" run

@@ -22,6 +22,9 @@ mkdir -p "$scratch/c" "$scratch/w"
 export VELTRANE_DRIVES="C=$scratch/c;W=$scratch/w;V=$prefix"
 export PATH=/usr/local/bin:/usr/bin:/bin
 unset WCNODEID VELTRANE_SIGNATURES
+# Node 2's caller is on COM2: a device that does not exist here, so that no
+# serial port of the machine is touched.
+export VELTRANE_COM2="$scratch/no-modem"
 "$prefix/make_board" "$scratch/c/WC" >/dev/null
 board="$scratch/c/WC"
 uploads="$board/FILES/UPLOADS"

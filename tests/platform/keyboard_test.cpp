@@ -106,7 +106,6 @@ TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyOnceTheWaitHasPassed) {
 
 TEST(KeyDecoder, UnknownAndBrokenInputIsDroppedWhole) {
   EXPECT_TRUE(Decode("\x1b[99~").empty());
-  EXPECT_TRUE(Decode("\x1b[<0;10;5M").empty());  // a mouse report
   EXPECT_TRUE(Decode("\x1b[?1;2c").empty());     // a terminal's answer
   EXPECT_TRUE(Decode("\x1b[1;5X").empty());
   EXPECT_TRUE(Decode(std::string("\x00", 1)).empty());
@@ -116,6 +115,22 @@ TEST(KeyDecoder, UnknownAndBrokenInputIsDroppedWhole) {
   EXPECT_EQ(Decode("\x1b[" + std::string(40, '1') + "~a"), (std::vector<KeyCode>{'a'}));
   EXPECT_EQ(Decode("\x1b[12\x1b[A"), (std::vector<KeyCode>{Key::Up}));
   EXPECT_EQ(Decode("\x1b[1", true), (std::vector<KeyCode>{}));
+}
+
+// A press of the left button is a click at its cell; releases, motion, the
+// wheel, other buttons and clicks with modifiers are dropped.
+TEST(KeyDecoder, MouseReportsGiveClicksOfTheLeftButton) {
+  KeyDecoder d;
+  d.Feed("\x1b[<0;35;3M\x1b[<0;35;3m");
+  ASSERT_TRUE(d.HasKey());
+  EXPECT_EQ(d.NextKey(), Key::MouseClick);
+  EXPECT_FALSE(d.HasKey());
+  EXPECT_EQ(d.MouseRow(), 3);
+  EXPECT_EQ(d.MouseCol(), 35);
+  for (const char* other : {"\x1b[<2;10;5M", "\x1b[<64;10;5M", "\x1b[<32;10;5M", "\x1b[<4;10;5M",
+                            "\x1b[<0;10M", "\x1b[<0;10;5;1M", "\x1b[<0;0;5M"})
+    EXPECT_TRUE(Decode(other).empty()) << other + 1;
+  EXPECT_EQ(Decode("\x1b[<0;1;1Mx"), (std::vector<KeyCode>{Key::MouseClick, 'x'}));
 }
 
 // A child on a pseudo-terminal reading keys with the live keyboard; it

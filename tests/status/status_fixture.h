@@ -63,6 +63,7 @@ class StatusTest : public ::testing::Test {
     status::LastStatusText.clear();
     status::PreviousStep = 0;
     status::CallerGraphics = 2;
+    status::CallerPort = 0;
     wildcat::NodeNumber = 0;
     wildcat::BbsName.clear();
     config::Config.LogFileName = "";

@@ -107,7 +107,8 @@ TEST_F(ShowStatusTest, MessagesAreCutTo40AndFillTheLine) {
   status::ShowStatus(0, forty + "overflow");
   ExpectSpan(8, 40, forty, 0x0F);
   EXPECT_EQ(Text(8, 80, 1), "\xB3");  // the frame's edge stays
-  EXPECT_EQ(sent_, Message(forty) + Park);
+  // On the caller's screen too: the edge is in column 79 there.
+  EXPECT_EQ(sent_, Message(forty.substr(0, 38)) + Park);
   EXPECT_EQ(status::LastStatusText, forty);
 }
 
@@ -286,11 +287,12 @@ TEST_F(CallerScreenTest, SendsTheWindowLineByLineIn79Columns) {
   status::OpenLog();
   status::ShowCallerScreen();
   status::CloseLog();
-  EXPECT_EQ(HostText("VELTRANE.LOG"), "Port: \r\n");
+  // No line was opened under the test's sink: no carrier.
+  EXPECT_EQ(HostText("VELTRANE.LOG"), "Port: 0  ############## Carrier NOT detected! ##############\r\n");
 
   const std::string green = Esc + "[0;32m";
   ASSERT_EQ(sends_.size(), 10u);
-  EXPECT_EQ(sends_[0], Esc + "[2J" + green + Yellow + "\xDA" + Repeat('\xC4', 5) + "\xB4" + green + "Veltrane  3.02" +
+  EXPECT_EQ(sends_[0], Esc + "[2J" + Esc + "[H" + green + Yellow + "\xDA" + Repeat('\xC4', 5) + "\xB4" + green + "Veltrane  3.02" +
                            Yellow + "\xC3" + Repeat('\xC4', 5) + "\xC2" + Repeat('\xC4', 11));
   EXPECT_EQ(sends_[1], "\xB4" + Esc + "[1;31mOwl" + Yellow + "\xC3" + Repeat('\xC4', 34) + "\xBF\r\n");
   EXPECT_EQ(sends_[2], Yellow + "\xB3" + Esc + "[1;32m   UnCompressing File!    " + Yellow + "\xB3" + Esc +
@@ -324,12 +326,12 @@ TEST_F(CallerScreenTest, AnEmptyNameKeepsTheInsetAndNoColourDropsAllColours) {
   status::CallerGraphics = 1;
   status::ShowCallerScreen();
   ASSERT_EQ(sends_.size(), 10u);
-  EXPECT_EQ(sends_[0], Esc + "[2J\xDA" + Repeat('\xC4', 5) + "\xB4Veltrane  3.02\xC3" + Repeat('\xC4', 5) + "\xC2" +
+  EXPECT_EQ(sends_[0], Esc + "[2J" + Esc + "[H\xDA" + Repeat('\xC4', 5) + "\xB4Veltrane  3.02\xC3" + Repeat('\xC4', 5) + "\xC2" +
                            Repeat('\xC4', 11));
   EXPECT_EQ(sends_[1], "\xB4\xC3" + Repeat('\xC4', 37) + "\xBF\r\n");
   std::string all;
   for (const auto& s : sends_) all += s;
-  EXPECT_EQ(all.find(Esc, 1), std::string::npos);  // only the clear screen
+  EXPECT_EQ(all.find(Esc, 5), std::string::npos);  // only the clear screen and the cursor home
   for (size_t i = 2; i < sends_.size(); ++i) EXPECT_EQ(sends_[i].size(), 81u) << "line " << i;
 }
 

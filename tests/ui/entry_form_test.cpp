@@ -316,3 +316,37 @@ TEST(EntryFormFirstKeyTest, FirstCharacterReplacesMovementKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on a field or on its prompt moves the cursor there; a click into
+// the field's text places the cursor at that character; a click elsewhere,
+// or on a field the cursor skips, does nothing.
+TEST(EntryFormMouseTest, ClickPicksAFieldAndAPlace) {
+  platform::Console().Clear();
+  ui::Window window(ui::Rect{2, 30, 5, 79}, ui::FrameStyle::Single);
+  std::string a = "AAAA", b = "BBBB", c = "CCCC";
+  ui::EntryForm form(window);
+  ui::Field f;
+  f.prompt = "First:";
+  f.promptRow = 1, f.promptCol = 1, f.row = 1, f.col = 10, f.picture = "XXXXXX", f.text = ui::BindText(a);
+  form.Add(f);
+  f.prompt = "Second:", f.promptRow = 2, f.row = 2, f.text = ui::BindText(b);
+  form.Add(f);
+  f.prompt = "Third:", f.promptRow = 3, f.row = 3, f.text = ui::BindText(c);
+  const int third = form.Add(f);
+  form.SetReadOnly(third, true);
+  std::vector<int> entered;
+  form.OnEnter([&](ui::EntryForm&, int field) { entered.push_back(field); });
+  ui::ScriptedKeys keys;
+  keys.Click(3, 32);                    // the prompt "Second:"
+  keys.Click(4, 41).Click(1, 1);        // the read-only field; outside the window
+  keys.Click(2, 40).Type("x");          // into "AAAA" at its second character
+  keys.Add(Key::CtrlEnter);
+  ui::ScopedKeySource scoped(keys);
+  EXPECT_EQ(form.Run(), ui::Command::Done);
+  EXPECT_EQ(entered, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(a, "AxAAA");
+}
+
+}  // namespace

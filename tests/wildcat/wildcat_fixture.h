@@ -65,12 +65,16 @@ class WildcatTest : public ::testing::Test {
     ASSERT_EQ(platform::ChangeDirectory("T:\\WC"), platform::DosOk);
     wcnodeid_.Unset();
     Reset();
+    // DOOR.SYS names serial ports: the link sends nowhere and opens no device.
+    status::SetCallerTestSink([](std::string_view) {});
   }
 
   void TearDown() override {
     if (isam::TheEngine().started) isam::StopIsam();
     wildcat::CloseMakeWild();
     status::CloseLog();
+    status::CloseCallerLink();
+    status::ClearCallerTestSink();
     Reset();
     config::Config = savedConfig_;
     std::filesystem::current_path(savedCwd_);
