@@ -34,12 +34,9 @@ constexpr std::array<std::string_view, 11> DriveTypeTexts = {
     "Hard Disk                     ", "Ram Disk                      ", "Logical Drive--SUBST or ASSIGN",
     "Drive Type UnKnown            ", "Invalid or Drive Not Ready    "};
 
-}  // namespace
-
-std::string_view CheckPath(std::string_view text) {
-  const std::string path = Trimmed(text);
-  if (path.empty()) return {};
-  const std::string folder = FolderPart(path);
+// A folder passes when it is one and can be made current; the current
+// directory is the same afterwards.
+std::string_view CheckFolder(const std::string& folder) {
   if (folder.empty()) return PathNotFoundMessage;
   // The folder bit alone: a folder the user may not write is read-only and a
   // dot-named one hidden to the DOS view, and both are still folders. Asked
@@ -50,6 +47,22 @@ std::string_view CheckPath(std::string_view text) {
   platform::SavedCurrentDirectory keep;
   if (platform::ChangeDirectory(folder) != platform::DosOk) return PathNotFoundMessage;
   return {};
+}
+
+}  // namespace
+
+std::string_view CheckPath(std::string_view text) {
+  const std::string path = Trimmed(text);
+  if (path.empty()) return {};
+  return CheckFolder(FolderPart(path));
+}
+
+std::string_view CheckFolderPath(std::string_view text) {
+  std::string folder = Trimmed(text);
+  if (folder.empty()) return {};
+  const bool root = folder.size() == 3 && folder[1] == ':';
+  if (folder.back() == '\\' && folder.size() > 1 && !root) folder.pop_back();
+  return CheckFolder(folder);
 }
 
 std::string_view CheckDrive(char letter) {

@@ -21,6 +21,10 @@ inline constexpr std::string_view DriveNotFoundMessage = "Drive Not Found!";
 // message.
 std::string_view CheckPath(std::string_view text);
 
+// The same check for a text that names a folder itself (the folder failed
+// files are moved into, with or without a "\" at its end).
+std::string_view CheckFolderPath(std::string_view text);
+
 // The drive check of the work-drive field: "" when the letter names a
 // usable drive, else the message.
 std::string_view CheckDrive(char letter);

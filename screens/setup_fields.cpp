@@ -77,7 +77,7 @@ const std::array<SetupField, 114> Fields = {{
   {4, "Max Age in Days ", 10, 30, 10, 46, K::Number, "99999", 0, 0, -1, C::None, 4, R::Plain, "MaxAgeDays", Bind<&ConfigRecord::MaxAgeDays>},
   {5, "Oldest Date ", 10, 53, 10, 65, K::Date, "mm/dd/yy", 0, 0, -1, C::None, 5, R::Plain, "OldestDate", Bind<&ConfigRecord::OldestDate>},
   {6, "Disposition of FAILED files:", 12, 2, 12, 31, K::Choice, Any6, 0, 0, 3, C::FailedDisposition, 6, R::Plain, "FailedDisposition", Bind<&ConfigRecord::FailedDisposition>},
-  {7, "Relocate Path", 14, 2, 14, 29, K::String, Upper40, 0, 0, -1, C::None, 7, R::PathOnly, "RelocatePath", Bind<&ConfigRecord::RelocatePath>},
+  {7, "Relocate Path", 14, 2, 14, 29, K::String, Upper40, 0, 0, -1, C::None, 7, R::RelocateFolder, "RelocatePath", Bind<&ConfigRecord::RelocatePath>},
   {8, "Selective Scan (Veltrane.Did)? ", 6, 40, 6, 75, K::YesNo, Yes, 0, 0, -1, C::None, 48, R::Plain, "SelectiveScan", Bind<&ConfigRecord::SelectiveScan>},
   {9, "Exclude ReCompressing: ", 7, 40, 7, 75, K::YesNo, Yes, 0, 0, -1, C::None, 49, R::Plain, "ExcludeRecompress", Bind<&ConfigRecord::ExcludeRecompress>},
   {10, "Compress Non-Compressed Files:", 8, 40, 8, 75, K::YesNo, Yes, 0, 0, -1, C::None, 50, R::Plain, "CompressNonCompressed", Bind<&ConfigRecord::CompressNonCompressed>},

@@ -31,7 +31,7 @@ enum class SetupRole {
   Plain,
   CompanionFile,  // path check; F3 picks, F4 edits
   MakeWildFile,   // path check; F3 picks
-  PathOnly,       // path check (the relocate folder)
+  RelocateFolder, // checked as a folder: failed files are moved into it
   WorkDrive,      // drive check; updates the drive display
   Program,        // looked up along the PATH
   DriveType,      // display: the work drive's class

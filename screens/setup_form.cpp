@@ -102,9 +102,10 @@ void BuildSetupForm(ui::EntryForm& form, config::ConfigRecord& record, const Dri
       auto set = f.number.set;
       f.number.set = [set](int64_t day) { set(InSetupCentury(day)); };
     }
-    if (row.Role == SetupRole::CompanionFile || row.Role == SetupRole::MakeWildFile ||
-        row.Role == SetupRole::PathOnly)
+    if (row.Role == SetupRole::CompanionFile || row.Role == SetupRole::MakeWildFile)
       f.validate = [](const std::string& text) { return std::string(CheckPath(text)); };
+    if (row.Role == SetupRole::RelocateFolder)
+      f.validate = [](const std::string& text) { return std::string(CheckFolderPath(text)); };
     if (row.Role == SetupRole::WorkDrive)
       f.validate = [](const std::string& text) { return std::string(CheckDrive(text.empty() ? ' ' : text[0])); };
     form.Add(std::move(f));

@@ -42,6 +42,13 @@ TEST_F(SetupChecks, PathCheckWantsAnExistingFolderAndLeavesTheCurrentDirectory) 
   // A plain file where the folder should be.
   WriteFile(root_ / "bbs" / "file", "x");
   EXPECT_EQ(CheckPath("C:\\BBS\\FILE\\VELTRANE.LOG"), PathNotFoundMessage);
+  // A text that names the folder itself.
+  for (const Case& c : {Case{"", ""}, Case{"C:\\BBS\\LOGS", ""}, Case{"C:\\BBS\\LOGS\\", ""}, Case{"C:\\", ""},
+                        Case{"LOGS", ""}, Case{"C:\\BBS\\NOPE", PathNotFoundMessage},
+                        Case{"C:\\BBS\\FILE", PathNotFoundMessage}}) {
+    EXPECT_EQ(CheckFolderPath(c.text), c.message) << c.text;
+    EXPECT_EQ(fs::current_path(), root_ / "bbs") << c.text;
+  }
 }
 
 TEST_F(SetupChecks, DriveClassesAndMessages) {

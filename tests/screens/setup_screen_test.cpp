@@ -183,12 +183,18 @@ TEST_F(SetupScreenTest, LeavingTheChoicesShowsAndHidesTheirFields) {
     EXPECT_EQ(TextAt(14, 2, 13), "Relocate Path");
     EXPECT_TRUE(Active(7));
   });
+  // The relocation folder itself must exist.
+  keys.Add(Key::Ctrl('y')).Type("C:\\BBS\\BAD").Add(Key::Tab).Then([] {
+    EXPECT_NE(platform::Console().RowText(20).find("Path Not Found!"), std::string::npos);
+  });
+  keys.Add(' ').Add(Key::Ctrl('y')).Type("C:\\BBS\\").Add(Key::Tab).Add(Key::ShiftTab);
   keys.Add(Key::Tab).Add(Key::ShiftTab).Add(Key::ShiftTab).Add('-').Add(Key::Tab);  // back to " None "
   keys.Then([] { EXPECT_EQ(TextAt(14, 2, 13), std::string(13, ' ')); });
   Run(keys);
   EXPECT_EQ(config::Config.RejectBasis, config::RejectByDate);
   EXPECT_EQ(config::Config.OldestDate, 33968);
   EXPECT_EQ(config::Config.FailedDisposition, config::DispositionNone);
+  EXPECT_EQ(config::Config.RelocatePath.Text(), "C:\\BBS\\");
 }
 
 TEST_F(SetupScreenTest, DatesOfTheTwoCenturies) {
