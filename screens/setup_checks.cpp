@@ -3,6 +3,7 @@
 #include <array>
 
 #include "exec/program_search.h"
+#include "platform/dos_path_text.h"
 #include "platform/saved_directory.h"
 
 namespace screens {
@@ -13,17 +14,6 @@ std::string Trimmed(std::string_view text) {
   size_t end = text.find_last_not_of(' ');
   size_t begin = text.find_first_not_of(' ');
   return end == std::string_view::npos ? std::string() : std::string(text.substr(begin, end - begin + 1));
-}
-
-// All before the file name: up to the last '\' (kept only for a root such as
-// "C:\"), or the drive of "C:NAME".
-std::string FolderPart(std::string_view path) {
-  size_t cut = path.find_last_of("\\:");
-  if (cut == std::string_view::npos) return {};
-  std::string folder(path.substr(0, cut + 1));
-  const bool root = folder.size() == 3 && folder[1] == ':';
-  if (folder.back() == '\\' && folder.size() > 1 && !root) folder.pop_back();
-  return folder;
 }
 
 constexpr int ClassInvalid = 10;
@@ -54,7 +44,7 @@ std::string_view CheckFolder(const std::string& folder) {
 std::string_view CheckPath(std::string_view text) {
   const std::string path = Trimmed(text);
   if (path.empty()) return {};
-  return CheckFolder(FolderPart(path));
+  return CheckFolder(platform::names::DirectoryPart(path));
 }
 
 std::string_view CheckFolderPath(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "platform/dos_fs.h"
+#include "platform/dos_path_text.h"
 #include "platform/terminal_size.h"
 #include "screens/setup_checks.h"
 #include "screens/setup_fields.h"
@@ -52,6 +54,7 @@ class SetupScreen {
   void Pick();
   void Edit();
   platform::PString<40>* CompanionField(int marker);
+  std::string MarkedName(int marker);
 
   const SetupCallouts& callouts_;
   ui::Window window_;
@@ -147,7 +150,7 @@ void SetupScreen::PutPick(int marker, const std::string& name) {
 void SetupScreen::Pick() {
   if (marker_ == 0 || !callouts_.PickFile) return;
   const int marker = marker_;
-  const std::optional<std::string> chosen = callouts_.PickFile();
+  const std::optional<std::string> chosen = callouts_.PickFile(MarkedName(marker));
   form_.Draw();
   if (!chosen) return;
   // A companion name cut to its field would name another file.
@@ -161,10 +164,15 @@ void SetupScreen::Pick() {
   form_.Reload();
 }
 
+std::string SetupScreen::MarkedName(int marker) {
+  if (marker == MakeWildMarker) return config::Config.MakeWildPath.Text();
+  const platform::PString<40>* field = CompanionField(marker);
+  return field != nullptr ? field->Text() : std::string();
+}
+
 void SetupScreen::Edit() {
   if (marker_ < 1 || marker_ > 7 || !callouts_.EditFile) return;
-  const platform::PString<40>* field = CompanionField(marker_);
-  const std::string name = field != nullptr ? field->Text() : std::string();
+  const std::string name = MarkedName(marker_);
   if (name.find_first_not_of(' ') == std::string::npos) {
     form_.ShowError("No File Name To Edit!");
     return;
@@ -200,8 +208,11 @@ void SetupScreen::Run() {
 
 SetupCallouts StandardSetupCallouts(const ui::HelpProc& help) {
   SetupCallouts c;
-  c.PickFile = [help]() -> std::optional<std::string> {
-    std::string chosen = ui::OpenFileDialog(help);
+  c.PickFile = [help](const std::string& current) -> std::optional<std::string> {
+    // In the folder of the name the field holds, when there is one.
+    std::string start = platform::names::DirectoryPart(current);
+    if (!start.empty() && !platform::DirectoryExists(start)) start.clear();
+    std::string chosen = ui::OpenFileDialog(help, start);
     if (chosen.empty()) return std::nullopt;
     return chosen;
   };

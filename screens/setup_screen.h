@@ -12,8 +12,9 @@ namespace screens {
 
 // What the setup calls out to. An empty callout does nothing.
 struct SetupCallouts {
-  // The file-open dialog: the full DOS name chosen, nothing when none was.
-  std::function<std::optional<std::string>()> PickFile;
+  // The file-open dialog, given the field's name: the full DOS name chosen,
+  // nothing when none was.
+  std::function<std::optional<std::string>(const std::string& current)> PickFile;
   // The file editor on a DOS file name.
   std::function<void(const std::string& dosName)> EditFile;
   // Help for a field's help number.

@@ -340,7 +340,11 @@ TEST_F(SetupScreenTest, F3PutsThePickedNameIntoTheMarkedField) {
   keys.Add(Key::F(3)).Add(Key::Esc).Then([] { EXPECT_EQ(TextAt(26, 29, 22), "C:\\BBS\\LOGS\\UPLOAD.LOG"); });
   // A name longer than the field is refused rather than cut into another.
   WriteFile(root_ / "bbs" / "averyveryverylongfoldername" / "upload.log", "x");
-  keys.Add(Key::F(3)).Type("averyveryverylongfoldername\\upload.log").Add(Key::Enter);
+  keys.Add(Key::F(3)).Then([] {
+    // The dialog opens in the folder of the field's name.
+    EXPECT_NE(platform::Console().RowText(7).find(" C:\\BBS\\LOGS "), std::string::npos);
+  });
+  keys.Type("C:\\BBS\\averyveryverylongfoldername\\upload.log").Add(Key::Enter);
   keys.Then([] { EXPECT_NE(platform::Console().RowText(20).find("Name longer than 40 characters!"), std::string::npos); });
   keys.Add(' ').Then([] { EXPECT_EQ(TextAt(26, 29, 22), "C:\\BBS\\LOGS\\UPLOAD.LOG"); });
   Run(keys, StandardSetupCallouts({}));
