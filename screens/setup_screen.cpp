@@ -5,7 +5,6 @@
 #include "config/config_record.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_text.h"
-#include "platform/terminal_size.h"
 #include "screens/setup_checks.h"
 #include "screens/setup_fields.h"
 #include "screens/setup_form.h"
@@ -123,7 +122,8 @@ void SetupScreen::Left(int formField) {
       break;
     default: break;
   }
-  if (row.Number == 3 || row.Number == 6) ApplyHiddenFields(form_, config::Config);
+  if (row.Choices == ChoiceSet::RejectBasis || row.Choices == ChoiceSet::FailedDisposition)
+    ApplyHiddenFields(form_, config::Config);
   form_.Draw();
 }
 
