@@ -1,5 +1,6 @@
 #include "app/interactive_start.h"
 
+#include "app/pick_file.h"
 #include "app/run_state.h"
 #include "app/setup_hook.h"
 #include "config/console_message.h"
@@ -24,6 +25,7 @@ std::optional<int> AskForRun() {
     return NoTerminalExitCode;
   }
   PlugSetupIntoRunScreen();
+  InstallFilePicker();
   ApplyRunRequest(screens::RunScreen());
   return std::nullopt;
 }

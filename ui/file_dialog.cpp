@@ -73,6 +73,7 @@ class FileDialog {
       : help_(help), listing_(std::move(startDir)), window_(DialogInterior, FrameStyle::Double, " File Open ") {}
 
   std::string Run();
+  void SetLongestName(size_t length) { listing_.SetLongestName(length); }
 
  private:
   void Draw();
@@ -85,6 +86,7 @@ class FileDialog {
   Window window_;
   std::string typed_;
   bool inName_ = false;
+  bool freshName_ = false;  // the Name line shows the mask, not yet typed over
   size_t selected_ = 0;
   size_t top_ = 0;
 };
@@ -168,6 +170,7 @@ std::string FileDialog::Run() {
     if (key == Key::Tab || key == Key::ShiftTab) {
       inName_ = !inName_;
       if (inName_) typed_ = listing_.Mask();
+      freshName_ = inName_;
       continue;
     }
     if (key == Key::Enter) {
@@ -180,12 +183,37 @@ std::string FileDialog::Run() {
       }
       continue;
     }
+    if (key == Key::MouseClick) {
+      // A click selects an entry of the list; a click on the selected one
+      // acts as Enter. A click on the Name line moves there.
+      const ScreenPoint at = Keys().LastClick();
+      const Rect inner = window_.Interior();
+      const int row = at.row - inner.top + 1;
+      if (at.col < inner.left || at.col > inner.right) continue;
+      if (row == NameRow && !inName_) {
+        inName_ = freshName_ = true;
+        typed_ = listing_.Mask();
+      } else if (row >= ListTop && row < ListTop + ListRows) {
+        const size_t index = top_ + static_cast<size_t>(row - ListTop);
+        if (index >= listing_.Entries().size()) continue;
+        const bool again = !inName_ && index == selected_;
+        inName_ = false;
+        Select(static_cast<long>(index));
+        if (!again) continue;
+        const std::string before = listing_.Directory();
+        if (listing_.Choose(selected_, chosen)) return chosen;
+        if (listing_.Problem().empty()) Opened(before);
+      }
+      continue;
+    }
     if (inName_) {
       if (key == Key::Backspace) {
         if (!typed_.empty()) typed_.pop_back();
       } else if (key >= 32 && key < 256 && key != 127 && typed_.size() < MaxTyped) {
+        if (freshName_) typed_.clear();  // the first character typed replaces the mask shown
         typed_ += static_cast<char>(key);
       }
+      freshName_ = false;
       continue;
     }
     switch (key) {
@@ -215,8 +243,9 @@ std::string FileDialog::Run() {
 
 }  // namespace
 
-std::string OpenFileDialog(const HelpProc& help, std::string_view startDir) {
-  FileDialog dialog(help, startDir.empty() ? platform::CurrentDirectory() : std::string(startDir));
+std::string OpenFileDialog(const FileDialogOptions& options) {
+  FileDialog dialog(options.help, options.startDir.empty() ? platform::CurrentDirectory() : options.startDir);
+  dialog.SetLongestName(options.longestName);
   return dialog.Run();
 }
 

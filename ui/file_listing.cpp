@@ -1,9 +1,12 @@
 // The file dialog's listing on the DOS view of the file system.
 #include "ui/file_listing.h"
 
+#include <map>
+#include <string>
 #include <utility>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_names.h"
 #include "platform/dos_path_parts.h"
 #include "platform/dos_path_text.h"
 
@@ -27,13 +30,17 @@ bool FullPath(std::string_view path, std::string& full) {
   return true;
 }
 
-// The host's own name of an entry whose DOS name is an alias.
-std::string HostNameOf(const std::string& dosPath) {
-  std::string host;
-  if (platform::DosToHost(dosPath, host) != platform::DosOk) return "";
-  const size_t slash = host.rfind('/');
-  std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
-  return names::Upper(name) == names::FileNamePart(dosPath) ? "" : name;
+// The host's own names of the entries of a DOS folder whose DOS names are
+// aliases, by DOS name (one read of the folder, however many entries).
+std::map<std::string, std::string> AliasedHostNames(const std::string& dosDir) {
+  std::map<std::string, std::string> aliased;
+  std::string hostDir;
+  std::vector<names::FolderName> entries;
+  if (platform::DosToHost(dosDir, hostDir) != platform::DosOk || !names::ListFolder(hostDir, entries)) return aliased;
+  for (const names::FolderName& e : entries) {
+    if (names::Upper(e.host) != e.dos) aliased.emplace(e.dos, e.host);
+  }
+  return aliased;
 }
 
 }  // namespace
@@ -51,16 +58,21 @@ void FileListing::Open(std::string directory) {
 void FileListing::Reload() {
   entries_.clear();
   if (!IsRoot(dir_)) entries_.push_back({ListedEntry::Kind::Parent, "..", "", 0, 0});
+  const std::map<std::string, std::string> aliased = AliasedHostNames(dir_);
+  auto hostName = [&aliased](const std::string& dosName) {
+    const auto it = aliased.find(dosName);
+    return it == aliased.end() ? std::string() : it->second;
+  };
   std::vector<platform::DirEntry> found;
   platform::FindFiles(names::JoinPath(dir_, "*.*"), platform::AttrDirectory, found);
   for (const platform::DirEntry& e : found) {
     if ((e.attr & platform::AttrDirectory) == 0) continue;
-    entries_.push_back({ListedEntry::Kind::Folder, e.name, HostNameOf(names::JoinPath(dir_, e.name)), 0, e.stamp});
+    entries_.push_back({ListedEntry::Kind::Folder, e.name, hostName(e.name), 0, e.stamp});
   }
   found.clear();
   platform::FindFiles(names::JoinPath(dir_, mask_), 0, found);
   for (const platform::DirEntry& e : found)
-    entries_.push_back({ListedEntry::Kind::File, e.name, HostNameOf(names::JoinPath(dir_, e.name)), e.size, e.stamp});
+    entries_.push_back({ListedEntry::Kind::File, e.name, hostName(e.name), e.size, e.stamp});
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (!platform::DriveRoot(letter).empty())
       entries_.push_back({ListedEntry::Kind::Drive, std::string(1, letter) + ":", "", 0, 0});
@@ -70,6 +82,10 @@ void FileListing::Reload() {
 bool FileListing::Accept(const std::string& fullName, std::string& chosen) {
   if (fullName.size() > MaxChosenName) {
     problem_ = "Name too long";
+    return false;
+  }
+  if (longestName_ != 0 && names::FileNamePart(fullName).size() > longestName_) {
+    problem_ = "Name longer than " + std::to_string(longestName_) + " characters";
     return false;
   }
   chosen = names::Upper(fullName);

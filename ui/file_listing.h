@@ -37,6 +37,10 @@ class FileListing {
   // Reads the folder again.
   void Reload();
 
+  // Files whose name (without the folder) is longer are not chosen: the
+  // caller has no room for them. 0: no limit.
+  void SetLongestName(size_t length) { longestName_ = length; }
+
   // Enter on an entry: a folder, the parent or a drive is opened and false
   // given; a file gives true and its full name, upper case.
   bool Choose(size_t index, std::string& chosen);
@@ -53,6 +57,7 @@ class FileListing {
   std::string mask_;
   std::vector<ListedEntry> entries_;
   std::string problem_;
+  size_t longestName_ = 0;
 };
 
 }  // namespace ui

@@ -254,6 +254,13 @@ Outcome Editor::Command(KeyCode key) {
       screen_.WriteText(MessageRow, 1, "  ", MessageAttr);
       return PrefixCommand(key, second);
     }
+    case Key::MouseClick: {
+      // A click in the text puts the cursor there.
+      const ScreenPoint at = Keys().LastClick();
+      if (at.row >= TextTop && at.row <= TextBottom && at.col >= 1 && at.col <= TextCols)
+        buffer_.MoveTo(top_ + static_cast<size_t>(at.row - TextTop), left_ + static_cast<size_t>(at.col - 1));
+      break;
+    }
     case Key::Enter:
       buffer_.Enter();
       break;

@@ -70,14 +70,17 @@ TEST_F(FileDialogTest, FoldersOpenAndTheParentKeepsTheFolderSelected) {
 }
 
 TEST_F(FileDialogTest, TypedMasksFoldersAndNames) {
+  // Tab to the Name line: the first character typed replaces the mask.
   std::deque<KeyCode> keys{Key::Tab};
-  for (int i = 0; i < 3; ++i) keys.push_back(Key::Backspace);
   for (char c : std::string("uploads\\*.zip")) keys.push_back(static_cast<uint8_t>(c));
   keys.push_back(Key::Enter);
   // Now C:\BBS\UPLOADS with *.ZIP: .., the alias, UP.ZIP, drives.
   keys.insert(keys.end(), {Key::End, Key::Up, Key::Up, Key::Enter});
-  EXPECT_EQ(Pick(keys, {18}), "C:\\BBS\\UPLOADS\\UP.ZIP");
-  EXPECT_EQ(keys_.snaps.at(18)[5].substr(17, 13), " Name: *.ZIP ");
+  EXPECT_EQ(Pick(keys, {15}), "C:\\BBS\\UPLOADS\\UP.ZIP");
+  EXPECT_EQ(keys_.snaps.at(15)[5].substr(17, 13), " Name: *.ZIP ");
+  // Backspace first edits the mask shown.
+  EXPECT_EQ(Pick({Key::Tab, Key::Backspace, 'Z', 'I', 'P', Key::Enter, Key::Down, Key::Down, Key::Enter}),
+            "C:\\BBS\\NEWFILE.ZIP");
   // A name typed in the list starts the Name line; a missing file is said
   // and the dialog stays.
   keys = {};
@@ -88,6 +91,16 @@ TEST_F(FileDialogTest, TypedMasksFoldersAndNames) {
   keys.push_back(Key::Enter);
   EXPECT_EQ(Pick(keys, {9}), "C:\\BBS\\NEWFILE.ZIP");
   EXPECT_EQ(keys_.snaps.at(9)[19].substr(17, 16), " File not found ");
+}
+
+TEST_F(FileDialogTest, AClickSelectsAndASecondClickChooses) {
+  // List rows start at screen row 9: .., UPLOADS, NEWFILE.ZIP.
+  ui::ScriptedKeys keys;
+  keys.Click(10, 25).Click(10, 25);  // opens UPLOADS: .., the alias, UP.ARJ, UP.ZIP
+  keys.Click(12, 20).Click(4, 20).Click(12, 30);  // a click outside the window is nothing
+  ui::ScopedKeySource scoped(keys);
+  EXPECT_EQ(ui::OpenFileDialog({}, "C:\\BBS"), "C:\\BBS\\UPLOADS\\UP.ZIP");
+  EXPECT_EQ(keys.ReadsPastEnd(), 0);
 }
 
 }  // namespace

@@ -142,6 +142,17 @@ TEST_F(EditorTest, LinesAnotherNodeAppendedWhileEditingAreKept) {
   EXPECT_EQ(Read(C("bbs/VELTRANE.DID")), "ZIP\r\nB.ZIP\r\n\x1A");
 }
 
+TEST_F(EditorTest, AClickInTheTextMovesTheCursor) {
+  Write(C("bbs/VELTRANE.ADD"), "ONE\r\nTWO\r\n");
+  ui::ScriptedKeys keys;
+  keys.Click(4, 2).Type("x").Click(1, 1).Type("y").Add(Key::CtrlF(2));  // row 1 is no text
+  {
+    ui::ScopedKeySource scoped(keys);
+    ui::EditFile("C:\\BBS\\VELTRANE.ADD");
+  }
+  EXPECT_EQ(Read(C("bbs/VELTRANE.ADD")), "ONE\r\nTxyWO\r\n");
+}
+
 TEST_F(EditorTest, FilesKeepTheirLineEnds) {
   Write(C("bbs/unix.lst"), "one\ntwo");
   std::deque<KeyCode> keys{Key::Down, Key::End, Key::Enter};
