@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
   status::BytesBefore = 0;
   status::BytesAfter = 0;
   status::ExternalSeconds = 0;
-  double wall = 0, floor = 0, self = 0, kids = 0;
+  double wall = 0, floor = 0, self = 0, kids = 0, floorKids = 0;
   std::vector<double> ratios;
   for (int i = 0; i < count; ++i) {
     const size_t k = static_cast<size_t>(i);
@@ -323,7 +323,9 @@ int main(int argc, char** argv) {
 
     RestoreUpload(root / "stage", uploads, i);
     std::string failure;
+    const double floorKids0 = ChildrenSeconds();
     const double bare = Floor(children[k], tools, root / "w", failure);
+    floorKids += ChildrenSeconds() - floorKids0;
     if (!failure.empty()) {
       std::fprintf(stderr, "%s: floor: %s\n", UploadName(i).c_str(), failure.c_str());
       return 1;
@@ -356,6 +358,7 @@ int main(int argc, char** argv) {
               status::ExternalSeconds);
   std::printf("program itself, processor  %.2f s  (%.2f ms per upload)\n", self, 1000 * self / count);
   std::printf("floor, wall                %.2f s  (%.1f ms per upload)\n", floor, 1000 * floor / count);
+  std::printf("floor's children, processor %.2f s  (the program's: %.2f s)\n", floorKids, kids);
   std::printf("above the floor, wall      %.2f s  (%.2f ms per upload)\n", wall - floor, 1000 * (wall - floor) / count);
   std::printf("program / floor, wall      %.3f overall; per upload min %.3f median %.3f max %.3f\n", wall / floor,
               Percentile(ratios, 0), Percentile(ratios, 0.5), Percentile(ratios, 1));

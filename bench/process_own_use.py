@@ -26,7 +26,9 @@ env["VELTRANE_COM2"] = f"{root}/no-modem"
 for name in os.listdir(build):
     if name.endswith(".EXE") or name in ("veltrane", "SCAN.NDB"):
         shutil.copy2(os.path.join(build, name), os.path.join(root, "bin"))
-subprocess.run([os.path.join(build, "wildcat/demo/make_board"), f"{root}/c/WC"], check=True, stdout=subprocess.DEVNULL)
+# Made under the same drive map, so the board's paths name its own C: drive.
+subprocess.run([os.path.join(build, "wildcat/demo/make_board"), f"{root}/c/WC"], check=True, env=env,
+               stdout=subprocess.DEVNULL)
 board = f"{root}/c/WC"
 uploads = f"{board}/FILES/UPLOADS"
 stage = f"{root}/stage"

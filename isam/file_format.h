@@ -159,5 +159,16 @@ constexpr size_t SwitchNoteRefAt = 2;
 constexpr size_t SwitchNoteLengthAt = 6;
 constexpr size_t SwitchNoteImageAt = 8;
 constexpr size_t SwitchNoteSumBytes = 4;
+// Covering note: after the new image (slot length bytes) the old one, then
+// the region count and the regions.
+constexpr size_t CoveringNoteOldImageAt(size_t slotLength) { return SwitchNoteImageAt + slotLength; }
+constexpr size_t CoveringNoteCountAt(size_t slotLength) { return SwitchNoteImageAt + 2 * slotLength; }
+constexpr size_t CoveringNoteRegionsAt(size_t slotLength) { return CoveringNoteCountAt(slotLength) + 2; }
+// A region, from its start: slot, offset, length, put-back flag, bytes.
+constexpr size_t NoteRegionSlotAt = 0;
+constexpr size_t NoteRegionOffsetAt = 4;
+constexpr size_t NoteRegionLengthAt = 6;
+constexpr size_t NoteRegionRestoreAt = 8;
+constexpr size_t NoteRegionBytesAt = 9;
 
 }  // namespace isam

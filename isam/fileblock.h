@@ -69,8 +69,9 @@ struct NetworkRecord {
 struct RecordSwitch {
   int32_t ref = 0;
   std::vector<uint8_t> image;  // the first slot's new bytes
-  // Slots of the new chain taken from the free chain: written only once the
-  // journal holding their links is on disk.
+  // Slots of the new chain: those taken from the free chain are written
+  // only once the journal holding their links is on disk; the commit's
+  // note covers them all.
   std::vector<std::pair<int32_t, std::vector<uint8_t>>> laterSlots;
   std::vector<int32_t> oldChain;
 };

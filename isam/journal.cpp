@@ -212,18 +212,6 @@ uint16_t FlushChange(FileBlock& fb, const RecordSwitch* change) {
   return Flushes(fb) && needed ? CommitFiles(fb) : IsamOk;
 }
 
-// The old chain is out of use once the first slot has switched: its links
-// reach the disk before the header that names them. A failure leaves the
-// slots unused and the header as it was.
-void FreeOldChain(FileBlock& fb, const std::vector<int32_t>& chain) {
-  if (chain.empty()) return;
-  uint16_t st = IsamOk;
-  for (size_t k = 0; st == IsamOk && k < chain.size(); ++k) st = ChainFreeSlot(fb, 0, chain[k]);
-  if (st == IsamOk && Flushes(fb)) st = fb.data.Commit();
-  if (st == IsamOk) st = WriteDataHeader(fb);
-  if (st != IsamOk) ReadDataHeader(fb);
-}
-
 // Writes a record's new first slot and frees its old chain at once.
 uint16_t SwitchNow(FileBlock& fb, const RecordSwitch& change) {
   for (const auto& [slot, bytes] : change.laterSlots) {
@@ -236,15 +224,90 @@ uint16_t SwitchNow(FileBlock& fb, const RecordSwitch& change) {
   return IsamOk;
 }
 
+uint16_t ReadRegion(FileBlock& fb, int32_t slot, uint16_t at, std::span<uint8_t> out) {
+  return fb.data.ReadAt(SlotPosition(fb, 0, slot) + at, out);
+}
+
+// The covering note of a record's change: the first slot's new and old
+// bytes, the new chain's slots, the old chain's free links (and what they
+// held) and the data header as it will be once the old chain is freed.
+uint16_t CoverChange(FileBlock& fb, const RecordSwitch& change, SwitchNote& note) {
+  const size_t slotLength = static_cast<size_t>(fb.desc[0].slotLength);
+  note.ref = change.ref;
+  note.image = change.image;
+  note.image.resize(slotLength, 0);
+  note.oldImage.assign(slotLength, 0);
+  if (uint16_t st = ReadRegion(fb, change.ref, 0, note.oldImage); st != IsamOk) return st;
+  for (const auto& [slot, bytes] : change.laterSlots) note.regions.push_back({slot, 0, bytes, {}});
+  FileDescriptor after = fb.desc[0];
+  for (int32_t slot : change.oldChain) {
+    NoteRegion link{slot, static_cast<uint16_t>(FreeLinkAt), std::vector<uint8_t>(FreeLinkBytes), std::vector<uint8_t>(FreeLinkBytes)};
+    platform::PutI32(link.after, 0, after.firstFree);
+    if (uint16_t st = ReadRegion(fb, slot, link.at, link.before); st != IsamOk) return st;
+    note.regions.push_back(std::move(link));
+    after.firstFree = slot;
+    after.freeCount = after.freeCount + 1;
+  }
+  NoteRegion header{0, static_cast<uint16_t>(DataHeaderAt), std::vector<uint8_t>(DataHeaderBytes), {}};
+  EncodeDataHeader(after, fb.keyCount, header.after);
+  note.regions.push_back(std::move(header));
+  return IsamOk;
+}
+
+// A record's change with a journal, committed with one flush of each file:
+// the journal with its covering note; the index pages and headers; every
+// write to the data file (the new chain, the first slot, the old chain
+// freed, the data header), in any order, since the note tells a whole
+// change from a part of one; last the journal cut back.
+uint16_t CommitCovered(FileBlock& fb, const RecordSwitch& change) {
+  JournalState& j = fb.journal;
+  Engine& engine = TheEngine();
+  // The data header as it was, so that an undo takes back the old chain's
+  // freeing with the rest.
+  if (!change.oldChain.empty() && !j.headers[0]) {
+    if (uint16_t st = AppendHeader(fb, 0, NoChainHead); st != IsamOk) return st;
+    j.headers[0] = true;
+  }
+  SwitchNote note;
+  if (uint16_t st = CoverChange(fb, change, note); st != IsamOk) return st;
+  if (uint16_t st = Append(fb, EncodeCoveringNote(note)); st != IsamOk) return st;
+  if (uint16_t st = BeforePageStore(fb); st != IsamOk) return st;
+
+  const uint64_t pagesBefore = engine.cache.pageWrites;
+  if (uint16_t st = engine.cache.StoreAll(fb); st != IsamOk) return st;
+  bool indexWritten = engine.cache.pageWrites != pagesBefore;
+  for (int i = 1; i <= fb.keyCount; ++i) {
+    if (!fb.desc[i].headerDirty) continue;
+    if (uint16_t st = WriteIndexHeader(fb, i); st != IsamOk) return st;
+    indexWritten = true;
+  }
+  if (indexWritten && Flushes(fb)) {
+    if (uint16_t st = fb.index.Commit(); st != IsamOk) return st;
+  }
+
+  for (const auto& [slot, bytes] : change.laterSlots) {
+    if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, slot), bytes); st != IsamOk) return st;
+  }
+  if (uint16_t st = WriteDataSlot(fb, change.ref, change.image); st != IsamOk) return st;
+  for (int32_t slot : change.oldChain) {
+    if (uint16_t st = ChainFreeSlot(fb, 0, slot); st != IsamOk) return st;
+  }
+  if (uint16_t st = WriteDataHeader(fb); st != IsamOk) return st;
+  if (Flushes(fb)) {
+    if (uint16_t st = fb.data.Commit(); st != IsamOk) return st;
+  }
+  return TruncateJournal(fb);
+}
+
 // The commit, in the order the journal's header describes.
 uint16_t CommitChange(FileBlock& fb) {
   JournalState& j = fb.journal;
   std::optional<RecordSwitch> change = std::move(j.pendingSwitch);
   j.pendingSwitch.reset();
   if (j.changes == 0 && !change) return IsamOk;
-  if (change && j.hasEntries) {
-    if (uint16_t st = Append(fb, EncodeSwitchNote(change->ref, change->image)); st != IsamOk) return st;
-  }
+  if (change && (j.hasEntries || !change->oldChain.empty())) return CommitCovered(fb, *change);
+  // Left: changes without a record, and records whose first slot alone
+  // takes new bytes, a write no journal needs to undo.
   if (uint16_t st = FlushChange(fb, change ? &*change : nullptr); st != IsamOk) return st;
   if (change) {
     if (uint16_t st = WriteDataSlot(fb, change->ref, change->image); st != IsamOk) return st;
@@ -257,7 +320,6 @@ uint16_t CommitChange(FileBlock& fb) {
   if (j.hasEntries) {
     if (uint16_t st = TruncateJournal(fb); st != IsamOk) return st;
   }
-  if (change) FreeOldChain(fb, change->oldChain);
   return IsamOk;
 }
 
@@ -279,14 +341,38 @@ uint16_t Finish(FileBlock& fb, uint16_t status, uint16_t undone) {
   return UndoChange(fb, status, undone);
 }
 
-// Is the record's first slot already what the note says it becomes?
+// Is the record's first slot already what the note says it becomes, and
+// for a covering note every region too?
 uint16_t SwitchReached(FileBlock& fb, const SwitchNote& note, bool& reached) {
   reached = false;
-  if (note.ref < 1 || note.ref > fb.desc[0].used) return IsamOk;
+  if (note.ref < 1 || note.ref > fb.desc[0].used) return note.Covering() ? IsamJournalFailed : IsamOk;
   std::vector<uint8_t> slot(note.image.size());
-  if (uint16_t st = fb.data.ReadAt(SlotPosition(fb, 0, note.ref), slot); st != IsamOk) return st;
+  if (uint16_t st = ReadRegion(fb, note.ref, 0, slot); st != IsamOk) return st;
   reached = slot == note.image;
+  for (const NoteRegion& r : note.regions) {
+    if (r.slot < 0 || (!r.before.empty() && r.slot < 1)) return IsamJournalFailed;
+    // A slot the file does not reach (its growth lost) is not new.
+    std::vector<uint8_t> now(r.after.size());
+    reached = reached && ReadRegion(fb, r.slot, r.at, now) == IsamOk && now == r.after;
+  }
   return IsamOk;
+}
+
+// A change a covering note tells was not whole: the first slot and the
+// regions it put back get their old bytes, on disk before the note is cut
+// off, so that an interrupted undo is undone again rather than kept. The
+// journal's images are put back after.
+uint16_t PutBackCovered(FileBlock& fb, const SwitchNote& note, int64_t notePos) {
+  if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, note.ref), note.oldImage); st != IsamOk) return st;
+  for (const NoteRegion& r : note.regions) {
+    if (r.before.empty()) continue;
+    if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, r.slot) + r.at, r.before); st != IsamOk) return st;
+  }
+  if (Flushes(fb)) {
+    if (uint16_t st = fb.data.Commit(); st != IsamOk) return st;
+  }
+  if (uint16_t st = fb.dialog.Truncate(notePos); st != IsamOk) return st;
+  return Flushes(fb) ? fb.dialog.Commit() : IsamOk;
 }
 
 }  // namespace
@@ -430,6 +516,7 @@ uint16_t ReplayJournal(FileBlock& fb, bool* switched) {
   if (!atEnd && ReadSwitchNote(fb.dialog, stop, size, fb.desc[0].slotLength, note)) {
     atEnd = true;  // the note ends the journal
     if (SwitchReached(fb, note, keep) != IsamOk) return IsamJournalFailed;
+    if (!keep && note.Covering() && PutBackCovered(fb, note, stop) != IsamOk) return IsamJournalFailed;
   }
   fb.journal.hasEntries = fb.journal.hasEntries || !entries.empty();
   if (!keep) {

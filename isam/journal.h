@@ -7,13 +7,14 @@
 // Without save mode the hooks only note which files changed during a write
 // lock, for the change set the unlock publishes.
 //
-// A change is committed in an order that every interruption survives: the
-// journal (closed by a switch note when a record is rewritten) reaches the
-// disk; then the new slots, pages and headers; then the record's first slot
-// switches to its new bytes; then the journal is cut back; last the
-// record's old chain is freed (an interruption there only leaves those
-// slots unused). Save mode flushes at each of these steps, on a shared
-// fileblock too.
+// A change is committed in an order that every interruption survives. A
+// record's change with a journal: the journal, closed by a covering note
+// (switch_note.h), reaches the disk; then the index pages and headers; then
+// every write to the data file at once (new chain, first slot, old chain
+// freed, data header); last the journal is cut back. Any other change: the
+// journal; the new slots, pages and headers; a record's first slot (a
+// switch note tells it); the journal cut back. Save mode flushes at each of
+// these steps, on a shared fileblock too.
 #include <cstdint>
 
 #include "isam/file_format.h"

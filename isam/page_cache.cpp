@@ -20,10 +20,12 @@ size_t PageCache::KeyHash::operator()(const Key& k) const {
 
 void PageCache::Allocate(size_t buffers) {
   Release();
+  buffers_ = buffers;
   lru_.resize(buffers);
 }
 
 void PageCache::Release() {
+  buffers_ = 0;
   lru_.clear();
   map_.clear();
 }
@@ -36,8 +38,33 @@ void PageCache::Forget(Node node) {
   lru_.splice(lru_.end(), lru_, node);  // free buffers are the first victims
 }
 
+namespace {
+
+// A changed page of a save-mode change whose journal has not reached the
+// disk yet: storing it would flush the journal first, one flush more for
+// the change. It stays in memory until the change commits.
+bool HeldForChange(const CachedPage& node) {
+  return node.owner != nullptr && node.dirty && node.owner->saveMode && node.owner->journal.uncommitted;
+}
+
+}  // namespace
+
+void PageCache::Shrink() {
+  while (lru_.size() > buffers_ && !lru_.back().dirty) {
+    Forget(std::prev(lru_.end()));
+    lru_.pop_back();
+  }
+}
+
 uint16_t PageCache::TakeVictim(Node& victim) {
   victim = std::prev(lru_.end());
+  if (HeldForChange(*victim)) {
+    while (victim != lru_.begin() && HeldForChange(*victim)) --victim;
+    if (HeldForChange(*victim)) {
+      lru_.emplace_back();
+      victim = std::prev(lru_.end());
+    }
+  }
   if (victim->owner != nullptr && victim->dirty) {
     if (uint16_t st = Store(*victim); st != IsamOk) return st;
   }
@@ -122,6 +149,7 @@ uint16_t PageCache::StoreAll(const FileBlock& fb) {
       if (uint16_t st = Store(node); st != IsamOk) return st;
     }
   }
+  Shrink();
   return IsamOk;
 }
 
@@ -131,6 +159,7 @@ void PageCache::Drop(const FileBlock& fb, int i) {
     if (it->owner == &fb && (i == 0 || it->index == i)) Forget(it);
     it = next;
   }
+  Shrink();
 }
 
 }  // namespace isam

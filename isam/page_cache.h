@@ -27,7 +27,7 @@ class PageCache {
  public:
   void Allocate(size_t buffers);
   void Release();
-  size_t BufferCount() const { return lru_.size(); }
+  size_t BufferCount() const { return buffers_; }
 
   // Page n of index i, read from the file when not cached; most recent.
   uint16_t Get(FileBlock& fb, int i, int32_t n, CachedPage*& out);
@@ -58,8 +58,11 @@ class PageCache {
 
   uint16_t TakeVictim(Node& victim);
   void Forget(Node node);
+  // Back to the buffers allocated, once pages held for a change are stored.
+  void Shrink();
 
-  std::list<CachedPage> lru_;  // front: most recently used
+  size_t buffers_ = 0;
+  std::list<CachedPage> lru_;  // front: most recently used; longer than buffers_ while a change holds pages
   std::unordered_map<Key, Node, KeyHash> map_;
 };
 

@@ -114,11 +114,13 @@ uint16_t WriteTail(FileBlock& fb, const SlotLayout& layout, std::span<const uint
     if (fb.journal.active) {
       if (uint16_t st = MarkModified(fb); st != IsamOk) return st;
       if (uint16_t st = AllocateSlot(fb, 0, next); st != IsamOk) return st;
-      if (fb.desc[0].takenFromChain) {
-        change.laterSlots.emplace_back(next, slot);
-      } else if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, next), slot); st != IsamOk) {
-        return st;  // past the slots the header counts on disk: harmless
+      // A slot past the end is written at once (past the slots the header
+      // counts on disk: harmless), so that the file holds every slot its
+      // header counts; the commit writes it again with the others.
+      if (!fb.desc[0].takenFromChain) {
+        if (uint16_t st = fb.data.WriteAt(SlotPosition(fb, 0, next), slot); st != IsamOk) return st;
       }
+      change.laterSlots.emplace_back(next, slot);
     } else if (uint16_t st = AddDataSlot(fb, slot, next); st != IsamOk) {
       return st;
     }

@@ -196,11 +196,10 @@ bool FindExecutableIn(const std::string& hostDir, std::string_view name, std::st
     hostPath = exact;
     return true;
   }
-  std::vector<names::FolderName> entries;
-  if (!names::ListFolder(hostDir, entries)) return false;
-  for (const auto& entry : entries) {
-    if (!names::EqualNoCase(entry.host, name)) continue;
-    const std::string candidate = host::Join(hostDir, entry.host);
+  std::vector<std::string> alike;
+  if (!names::HostNamesLike(hostDir, name, alike)) return false;
+  for (const auto& hostName : alike) {
+    const std::string candidate = host::Join(hostDir, hostName);
     if (IsExecutableFile(candidate)) {
       hostPath = candidate;
       return true;

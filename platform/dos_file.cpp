@@ -175,7 +175,8 @@ uint16_t DosFile::Truncate(int64_t size) {
 
 uint16_t DosFile::Commit() {
   if (fd_ < 0) return DosInvalidHandle;
-  return ::fsync(fd_) != 0 ? DosErrorFromErrno(errno) : static_cast<uint16_t>(DosOk);
+  // The data and what reading it back needs (its size), not the time stamps.
+  return ::fdatasync(fd_) != 0 ? DosErrorFromErrno(errno) : static_cast<uint16_t>(DosOk);
 }
 
 namespace {

@@ -120,21 +120,38 @@ std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostName
 
 namespace {
 
-bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
-  out.clear();
+// Reads the folder's entries (except "." and ".."), each once, without
+// keeping them; false when the folder cannot be read.
+template <typename Visit>
+bool EachHostName(const std::string& hostDir, Visit visit) {
   DIR* dir = opendir(hostDir.c_str());
   if (dir == nullptr) return false;
   while (dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    out.emplace_back(name);
+    visit(name);
   }
   closedir(dir);
-  std::sort(out.begin(), out.end());
   return true;
 }
 
+bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
+  out.clear();
+  const bool read = EachHostName(hostDir, [&](std::string_view name) { out.emplace_back(name); });
+  std::sort(out.begin(), out.end());
+  return read;
+}
+
 }  // namespace
+
+bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vector<std::string>& out) {
+  out.clear();
+  const bool read = EachHostName(hostDir, [&](std::string_view host) {
+    if (EqualNoCase(host, name)) out.emplace_back(host);
+  });
+  std::sort(out.begin(), out.end());
+  return read;
+}
 
 bool ListFolder(const std::string& hostDir, std::vector<FolderName>& out) {
   out.clear();
@@ -147,6 +164,16 @@ bool ListFolder(const std::string& hostDir, std::vector<FolderName>& out) {
 }
 
 std::string DosNameIn(const std::string& hostDir, const std::string& hostName) {
+  // A name a DOS program can hold keeps its upper-case form when it is the
+  // only one of that form in the folder, and always when it is upper case
+  // already: only the others of its form take aliases.
+  if (IsDosName(hostName)) {
+    std::string upper = Upper(hostName);
+    if (upper == hostName) return upper;
+    std::vector<std::string> alike;
+    HostNamesLike(hostDir, hostName, alike);
+    if (alike.empty() || (alike.size() == 1 && alike[0] == hostName)) return upper;
+  }
   std::vector<std::string> hostNames;
   ReadHostNames(hostDir, hostNames);
   auto it = std::lower_bound(hostNames.begin(), hostNames.end(), hostName);
@@ -162,6 +189,13 @@ bool HostNameIn(const std::string& hostDir, std::string_view component, std::str
   if (component.find('/') == std::string_view::npos && ::lstat(exact.c_str(), &st) == 0) {
     hostName = std::string(component);
     return true;
+  }
+  // Without a '~' the component can name no alias, so only a host name
+  // equal to it but for case can match, as its DOS name or as itself: when
+  // the folder holds none, no DOS names need working out.
+  if (component.find('~') == std::string_view::npos) {
+    std::vector<std::string> alike;
+    if (!HostNamesLike(hostDir, component, alike) || alike.empty()) return false;
   }
   std::vector<FolderName> entries;
   if (!ListFolder(hostDir, entries)) return false;

@@ -25,6 +25,11 @@ struct FolderName {
 // sorted by host name. False when the folder cannot be read.
 bool ListFolder(const std::string& hostDir, std::vector<FolderName>& out);
 
+// The host names of a folder equal to `name` but for case, in byte order.
+// False when the folder cannot be read. Cheaper than ListFolder: no DOS
+// names are worked out.
+bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vector<std::string>& out);
+
 // The DOS name a host name has (or would have) in a folder.
 std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
 // The host name in a folder that a DOS path component names: the exact host

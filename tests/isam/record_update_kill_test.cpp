@@ -2,7 +2,9 @@
 // a node killed at every write it makes: after the next open the record is
 // wholly old or wholly new, its key matches it, no slot is both free and in
 // use, the records beside it are untouched, and the next rewrite works.
+#include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <ostream>
 #include <set>
 
@@ -237,6 +239,88 @@ TEST_P(RecordUpdateKill, WhollyOldOrWhollyNewAtEveryWrite) {
   EXPECT_GT(keptWhole, 0);
   EXPECT_TRUE(ExpectWhole(0));
   ExpectLaterUpdateWorks();
+}
+
+// Where two files differ: runs of differing bytes, and what one has past
+// the other's end as a run of its own.
+std::vector<std::pair<size_t, size_t>> DifferingRuns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common;) {
+    if (a[i] == b[i]) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < common && a[j] != b[j]) ++j;
+    runs.emplace_back(i, j);
+    i = j;
+  }
+  if (a.size() != b.size()) runs.emplace_back(common, std::max(a.size(), b.size()));
+  return runs;
+}
+
+// `from` with the run [begin, end) as `to` has it: a run past the end of
+// `to` is cut off, one past the end of `from` added.
+std::vector<uint8_t> WithRun(std::vector<uint8_t> from, const std::vector<uint8_t>& to, std::pair<size_t, size_t> run) {
+  if (run.second > to.size()) {
+    from.resize(run.first);
+    return from;
+  }
+  if (run.second > from.size()) from.resize(run.second);
+  std::copy(to.begin() + static_cast<ptrdiff_t>(run.first), to.begin() + static_cast<ptrdiff_t>(run.second),
+            from.begin() + static_cast<ptrdiff_t>(run.first));
+  return from;
+}
+
+// A power loss keeps or loses each write made since the last flush, in any
+// mix. The commit flushes the journal, then the index, then every write to
+// the data file at once: with the journal left and the index as flushed,
+// each data write lost alone or kept alone leaves a record wholly old or
+// wholly new after the next open; so does each index write before that.
+TEST_P(RecordUpdateKill, AnyWriteOfAFlushLostOrKeptAlone) {
+  ASSERT_NO_FATAL_FAILURE(Seed());
+  const std::vector<uint8_t> oldData = ReadFile("R.DAT"), oldIndex = ReadFile("R.IX");
+  std::vector<uint8_t> newData, newIndex, dialog;
+  for (int64_t killAt = 1;; ++killAt) {
+    ASSERT_NO_FATAL_FAILURE(Seed());
+    const int rc = RunNode(killAt);
+    if (rc == Finished) break;
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    const std::vector<uint8_t> dia = ReadFile("R.DIA");
+    if (dia.size() > 3 && platform::GetU16(dia, 1) != 2000) {  // the journal is left: the last is the commit's
+      newData = ReadFile("R.DAT");
+      newIndex = ReadFile("R.IX");
+      dialog = dia;
+    }
+    ASSERT_LT(killAt, 400);
+  }
+  ASSERT_FALSE(dialog.empty());
+  auto expectWhole = [&](const std::vector<uint8_t>& data, const std::vector<uint8_t>& index, const std::string& what) {
+    ASSERT_NO_FATAL_FAILURE(Seed());
+    std::ofstream(Host("R.DAT"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    std::ofstream(Host("R.IX"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(index.data()), static_cast<std::streamsize>(index.size()));
+    std::ofstream(Host("R.DIA"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(dialog.data()), static_cast<std::streamsize>(dialog.size()));
+    SCOPED_TRACE(what);
+    ExpectWhole(-1);
+  };
+  const auto dataRuns = DifferingRuns(oldData, newData);
+  ASSERT_FALSE(dataRuns.empty());
+  for (const auto& run : dataRuns) {
+    const std::string at = " bytes " + std::to_string(run.first) + ".." + std::to_string(run.second);
+    ASSERT_NO_FATAL_FAILURE(expectWhole(WithRun(newData, oldData, run), newIndex, "data write lost:" + at));
+    ASSERT_NO_FATAL_FAILURE(expectWhole(WithRun(oldData, newData, run), newIndex, "data write kept:" + at));
+    if (HasFailure()) return;
+  }
+  for (const auto& run : DifferingRuns(oldIndex, newIndex)) {
+    const std::string at = " bytes " + std::to_string(run.first) + ".." + std::to_string(run.second);
+    ASSERT_NO_FATAL_FAILURE(expectWhole(oldData, WithRun(oldIndex, newIndex, run), "index write kept:" + at));
+    ASSERT_NO_FATAL_FAILURE(expectWhole(oldData, WithRun(newIndex, oldIndex, run), "index write lost:" + at));
+    if (HasFailure()) return;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 // DOS names of host folders: upper case, aliases, collisions, round trips.
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 
@@ -150,6 +151,43 @@ TEST_F(FolderNamesTest, AliasedFolderInTheMiddleOfAPath) {
   int64_t size = 0;
   ASSERT_EQ(GetFileSize(dos, size), DosOk);
   EXPECT_EQ(size, 3);
+}
+
+// The look-ups that skip working out the folder's DOS names must answer as
+// the whole listing does: every entry's DOS name, and for each component
+// the exact host name, else the DOS name ignoring case, else the host name
+// ignoring case.
+TEST_F(FolderNamesTest, QuickLookUpsAgreeWithTheWholeListing) {
+  const std::vector<std::string> hosts = {"foo.txt", "FOO.TXT",  "Foo.Txt",  "bar.txt", "Bar.txt", "baz.txt",
+                                          "QUX.TXT", "FOO~1.TXT", "my file", "MY~2",    "...",     "dot."};
+  for (const auto& h : hosts) Write(C("area/" + h), h);
+  const std::string dir = C("area");
+  std::vector<names::FolderName> listing;
+  ASSERT_TRUE(names::ListFolder(dir, listing));
+  auto expected = [&](const std::string& component) -> std::string {
+    for (const auto& e : listing)
+      if (e.host == component) return e.host;
+    for (const auto& e : listing)
+      if (names::EqualNoCase(e.dos, component)) return e.host;
+    for (const auto& e : listing)
+      if (names::EqualNoCase(e.host, component)) return e.host;
+    return "(none)";
+  };
+  std::vector<std::string> components = {"NOPE.TXT", "nope.txt", "FOO~9.TXT", "foo~1.txt", "BAZ.TXT", "qux.txt", "MY FILE"};
+  for (const auto& e : listing) {
+    EXPECT_EQ(names::DosNameIn(dir, e.host), e.dos) << e.host;
+    for (const std::string& c : {e.host, e.dos, names::Upper(e.host), std::string(e.dos.size(), ' ')}) components.push_back(c);
+    std::string lower = e.dos;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    components.push_back(lower);
+  }
+  for (const auto& c : components) {
+    std::string found;
+    EXPECT_EQ(names::HostNameIn(dir, c, found) ? found : "(none)", expected(c)) << c;
+  }
+  // A name not there yet gets the DOS name it will have once created.
+  EXPECT_EQ(names::DosNameIn(dir, "new.txt"), "NEW.TXT");
+  EXPECT_NE(names::DosNameIn(dir, "bAr.txt"), "BAR.TXT");  // Bar.txt keeps that one
 }
 
 }  // namespace
