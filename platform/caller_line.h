@@ -1,11 +1,10 @@
 #pragma once
 // The line to the caller who is still online after an upload, as the link
 // above sees it: a carrier of bytes that never blocks the program. Which
-// carrier a port gets is decided in one place, OpenCallerLine: today every
-// port is a serial device (a modem line, or a pseudo-terminal standing in
-// for one). Another carrier (one that writes the caller's byte stream
-// somewhere else) implements CallerLine and is chosen there by the value of
-// the port's variable.
+// carrier a port gets is decided in one place, OpenCallerLine: a serial
+// device (a modem line, or a pseudo-terminal standing in for one), or the
+// relay through the board's own line (relay_line.h), chosen there by the
+// value of the port's variable.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -49,7 +48,7 @@ class CallerLine {
 };
 
 // The device of serial port n (1 = COM1): the value of VELTRANE_COMn when
-// it is set and not empty, else /dev/ttyS(n-1).
+// it is set and not empty ("relay" for the relay), else /dev/ttyS(n-1).
 std::string CallerDevice(int port);
 
 // An open line, or the reason (an errno) it could not be opened.

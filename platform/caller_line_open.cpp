@@ -3,6 +3,7 @@
 
 #include "platform/caller_line.h"
 #include "platform/environment_override.h"
+#include "platform/relay_line.h"
 #include "platform/serial_line.h"
 
 namespace platform {
@@ -13,12 +14,15 @@ std::string CallerDevice(int port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-// Every port is a serial device today. A carrier of another kind is chosen
-// here, by the value the port's variable holds, before the device is opened.
+// A port is a serial device, or, when its variable says "relay", the relay
+// through the board's own line (relay_line.h).
 CallerLineOpening OpenCallerLine(int port, LineFlow flow) {
   CallerLineOpening opening;
   opening.device = CallerDevice(port);
-  opening.line = SerialLine::Open(opening.device, flow, opening.error);
+  if (opening.device == RelayDevice)
+    opening.line = OpenRelayLine(opening.error);
+  else
+    opening.line = SerialLine::Open(opening.device, flow, opening.error);
   return opening;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/exit_path.h"
+#include "platform/key_file.h"
 #include "platform/terminal_size.h"
 
 namespace platform {
@@ -383,8 +384,11 @@ void SettleSequence() {
 }  // namespace
 
 bool KeyPressed() {
-  if (!EnsureRaw()) return false;
   LiveKeyboard& k = Live();
+  if (!EnsureRaw()) {
+    if (!k.decoder.HasKey()) TakeKeyFileBytes(k.decoder);
+    return k.decoder.HasKey();
+  }
   if (!k.decoder.HasKey()) {
     Pump(0);
     SettleSequence();
@@ -394,7 +398,10 @@ bool KeyPressed() {
 
 KeyCode ReadKey() {
   LiveKeyboard& k = Live();
-  if (!EnsureRaw()) return k.decoder.HasKey() ? k.decoder.NextKey() : Key::Esc;
+  if (!EnsureRaw()) {
+    if (!k.decoder.HasKey()) TakeKeyFileBytes(k.decoder);
+    return k.decoder.HasKey() ? k.decoder.NextKey() : Key::Esc;
+  }
   while (!k.decoder.HasKey()) {
     if (k.dead) return Key::Esc;
     // While resizes are reported the wait is cut into short slices, so a

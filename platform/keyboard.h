@@ -98,8 +98,9 @@ class KeyDecoder {
 };
 
 // The live keyboard on standard input. While it is not a terminal no key is
-// ever pressed, piped input is left alone, and ReadKey returns Esc so that a
-// screen waiting for a key is left at once instead of waiting for ever.
+// ever pressed (but those of the key file, key_file.h), piped input is left
+// alone, and ReadKey returns Esc so that a screen waiting for a key is left
+// at once instead of waiting for ever.
 bool KeyPressed();
 KeyCode ReadKey();  // waits for a key
 

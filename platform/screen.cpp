@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/screen_file.h"
 #include "platform/terminal_renderer.h"
 
 namespace platform {
@@ -158,6 +159,7 @@ std::string_view Screen::RowText(int row) const {
 }
 
 void Screen::Present() {
+  PublishScreenCells(cells_);
   if (!::isatty(STDOUT_FILENO)) return;
   const std::string bytes = TerminalRenderer::Render(shownValid_ ? &shown_ : nullptr, cells_,
                                                      curRow_, curCol_, shownRow_, shownCol_);

@@ -2,7 +2,8 @@
 // The 80x25 text screen: one array of cells (a code page 437 byte and an
 // attribute byte each) that every part of the program draws into and tests
 // read directly. When standard output is a terminal the array is shown on it
-// (Present); otherwise nothing is drawn.
+// (Present); otherwise nothing is drawn. Present also publishes the cells to
+// the screen file when one is named (screen_file.h).
 //
 // Drawing code writes into the array and calls Console().Present() once a
 // batch of writes is done (after a status update, a drawn window, a chunk of
