@@ -37,7 +37,9 @@ ChildResult RunProgram(const fs::path& program, const fs::path& cwd, const std::
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::setenv("VELTRANE_DRIVES", drives.c_str(), 1);
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    // A name that matches nothing: the start-up runs whole and no run screen
+    // waits for a terminal.
+    ::execl(program.c_str(), program.c_str(), "NOTHERE.ZIP", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipeFds[1]);
