@@ -1,6 +1,7 @@
 #include "app/interactive_start.h"
 
 #include "app/pick_file.h"
+#include "app/setup_hook.h"
 #include "config/console_message.h"
 #include "platform/terminal_size.h"
 #include "state/run_state.h"
@@ -23,6 +24,7 @@ std::optional<int> AskForRun() {
     config::ConsoleMessage("Veltrane needs a terminal or a file name to process.");
     return NoTerminalExitCode;
   }
+  PlugSetupIntoRunScreen();
   InstallFilePicker();
   ApplyRunRequest(screens::RunScreen());
   return std::nullopt;

@@ -95,7 +95,11 @@ DosStatus ReplaceFile(std::string_view fromDos, std::string_view toDos);
 DosStatus ProcessesHoldingFile(std::string_view dos, std::vector<int>& pids);
 
 // --- drives --------------------------------------------------------------------
-enum class DriveClass { Invalid, HardDisk };
+// A mapped drive is a hard disk, a RAM disk (its folder on tmpfs or ramfs)
+// or a network drive (its folder on NFS, SMB/CIFS, AFS, Ceph, 9P, or a
+// user-space file system); an unmapped letter, or one whose folder cannot be
+// reached, is invalid or not ready.
+enum class DriveClass { Invalid, HardDisk, RamDisk, Network };
 DriveClass GetDriveClass(char letter);
 DosStatus DriveFreeSpace(char letter, int64_t& bytes);
 

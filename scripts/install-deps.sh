@@ -17,9 +17,9 @@ build=(cmake g++ make nasm)
 # Testing: GoogleTest; SQLite for the update benchmark; clang with its
 # libFuzzer runtime for fuzz/ and the Clang builds; strace ends a program at
 # a chosen system call (the crash tests of the database rebuild); tmux is the
-# real terminal the console test drives; dosbox runs a board's batches for
-# the tests of the DOS starter and the service, python3 plays the caller on
-# its serial line there.
+# real terminal the console screens and the console test are driven in;
+# dosbox runs a board's batches for the tests of the DOS starter and the
+# service, python3 plays the caller on its serial line there.
 test=(libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace tmux dosbox python3)
 
 lists=("$@")

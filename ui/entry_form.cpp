@@ -140,6 +140,17 @@ void EntryForm::MoveTo(int field) {
   Draw();
 }
 
+void EntryForm::MoveBy(int step) {
+  // The leave procedure may show or hide fields, so the next field is
+  // chosen after it ran.
+  const int from = current_;
+  if (NextEnterable(from, step) == from) return;  // no other field to go to
+  if (!Leave()) return;
+  const int next = NextEnterable(from, step);
+  Enter(next >= 0 ? next : from);
+  Draw();
+}
+
 void EntryForm::SetCurrent(int field) {
   if (field < 0 || field >= FieldCount()) return;
   if (!Enterable(field)) field = NextEnterable(field, 1);
@@ -354,9 +365,9 @@ int EntryForm::Run() {
         break;
       case Key::Tab:
       case Key::Enter:
-      case Key::Down: MoveTo(NextEnterable(current_, 1)); break;
+      case Key::Down: MoveBy(1); break;
       case Key::ShiftTab:
-      case Key::Up: MoveTo(NextEnterable(current_, -1)); break;
+      case Key::Up: MoveBy(-1); break;
       case Key::CtrlPgUp: MoveTo(NextEnterable(-1, 1)); break;
       case Key::CtrlPgDn: MoveTo(NextEnterable(0, -1)); break;
       case Key::PgDn:

@@ -138,6 +138,7 @@ class EntryForm {
   bool Leave();           // checks, stores, runs the leave procedure
   void Enter(int field);
   void MoveTo(int field);
+  void MoveBy(int step);  // to the next enterable field once the current one is left
   void ScrollTo(int field);
   void HandleEditKey(KeyCode key);
   void HandleClick(ScreenPoint at);
