@@ -73,6 +73,7 @@ class Service {
   void ScanAll();
   void Take(size_t folder, const std::string& hostName);
   void Finish(ServedRun& run);
+  void FinishEndedRuns();
   void CheckTimes();
   void Stop();
   int MillisecondsToNextTime() const;
@@ -243,6 +244,18 @@ void Service::Finish(ServedRun& run) {
                reported ? "0 " + std::to_string(outcome.exitCode) + "\r\n" : "1 " + how + "\r\n");
 }
 
+// Answers every run that has ended and forgets it.
+void Service::FinishEndedRuns() {
+  for (auto it = runs_.begin(); it != runs_.end();) {
+    if ((*it)->child.Ended()) {
+      Finish(**it);
+      it = runs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void Service::CheckTimes() {
   const auto now = Clock::now();
   for (auto& run : runs_) {
@@ -282,14 +295,7 @@ void Service::Stop() {
     if (Clock::now() >= giveUp)
       for (auto& run : runs_) run->child.Kill();
     platform::WaitForInput(fds, BlindLookMilliseconds);
-    for (auto it = runs_.begin(); it != runs_.end();) {
-      if ((*it)->child.Ended()) {
-        Finish(**it);
-        it = runs_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    FinishEndedRuns();
   }
 }
 
@@ -314,14 +320,7 @@ int Service::Run() {
         if (folders_[i].host == arrived.folder) Take(i, arrived.name);
     }
     if (overflowed) ScanAll();
-    for (auto it = runs_.begin(); it != runs_.end();) {
-      if ((*it)->child.Ended()) {
-        Finish(**it);
-        it = runs_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    FinishEndedRuns();
     CheckTimes();
   }
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/child_start_reset.h"
 #include "platform/dos_error.h"
 
 extern char** environ;
@@ -29,13 +30,7 @@ namespace {
     err = errno;
   } else {
     ::dup2(input, STDIN_FILENO);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ResetForStartedProgram();
     ::execve(path, argv, envp);
     err = errno;
   }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "platform/child_end_watch.h"
+#include "platform/child_start_reset.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 #include "platform/exit_path.h"
@@ -148,16 +149,7 @@ bool Reap(pid_t pid, int& status) {
   ::dup2(input, STDIN_FILENO);
   ::dup2(output, STDOUT_FILENO);
   ::dup2(output, STDERR_FILENO);
-  // Ignored signals and a blocked mask would carry over into the program.
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
-  sigset_t none;
-  ::sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  // Everything the program holds beyond the three standard handles stays
-  // behind, also a descriptor someone forgot to mark.
-  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  ResetForStartedProgram();
   ::execve(path, argv, environ);
   const int err = errno;
   ssize_t ignored = ::write(report, &err, sizeof err);
