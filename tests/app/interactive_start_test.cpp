@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "screens/run_screen.h"
 #include "state/run_state.h"
 #include "ui/key_source.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -86,8 +89,14 @@ struct Outcome {
 Outcome RunWithoutTerminal(const std::vector<std::string>& parameters) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
-  const std::string exe = std::string(VELTRANE_BINARY_DIR) + "/veltrane";
-  const std::string dir = ::testing::TempDir();
+  // A copy in a folder of its own: a start under a drive map that holds the
+  // program stores the companion names into it, and the built program must
+  // stay as it was built.
+  const fs::path folder = fs::path(::testing::TempDir()) / ("veltrane-noterm-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string exe = (folder / "veltrane").string();
+  fs::copy_file(fs::path(VELTRANE_BINARY_DIR) / "veltrane", exe, fs::copy_options::overwrite_existing);
+  const std::string dir = folder.string();
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDONLY);
@@ -114,6 +123,8 @@ Outcome RunWithoutTerminal(const std::vector<std::string>& parameters) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) out.exitCode = WEXITSTATUS(status);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
   return out;
 }
 
