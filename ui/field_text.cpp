@@ -65,7 +65,7 @@ std::string TrimEnd(std::string text) {
 std::string DateText(int64_t dayNumber) {
   if (dayNumber < 0 || dayNumber > config::LastDayNumber) return "  /  /  ";
   const config::CalendarDate d = config::DateFromDayNumber(static_cast<uint16_t>(dayNumber));
-  char buf[16];
+  char buf[40];  // room for any int, so no compiler doubts the cut
   std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", d.Month, d.Day, d.Year % 100);
   return buf;
 }
