@@ -196,9 +196,21 @@ TEST_F(RunTest, MinuteTimerEndsTheRunWithCode20) {
   for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) MakeZip(Host(UploadPath(name)), {{"X.TXT", "x\r\n"}});
   const std::string list = UploadPath("A.ZIP") + "\r\n" + UploadPath("B.ZIP") + "\r\n" + UploadPath("C.ZIP") + "\r\n";
 
+  // The first upload's unpacker holds the run until the zero-minute timer
+  // is surely over (it ends at the first clock tick after it was armed), so
+  // the check before the next file always finds it expired.
+  WaitingTool("PKUNZIP.EXE");
+  const auto holdPastATick = [this] {
+    return Trigger{[this] { return ToolStarted(); },
+                   [this](pid_t, int) {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                     ReleaseTool();
+                   }};
+  };
+
   // The list driver logs the expiry; the list stays for the next event.
   WriteText(root_ / "bin" / "VELTRANE.LST", list);
-  ChildRun run = Run({"-F", "-M0"});
+  ChildRun run = Run({"-F", "-M0"}, {holdPastATick()});
   EXPECT_EQ(run.exitCode, 20);
   EXPECT_TRUE(Contains(Log(), "Minute Timer Expired!")) << Log();
   EXPECT_FALSE(Contains(Log(), "C.ZIP OK!")) << Log();
@@ -206,7 +218,9 @@ TEST_F(RunTest, MinuteTimerEndsTheRunWithCode20) {
 
   // The directory driver ends without a log line.
   fs::remove(root_ / "bin" / "VELTRANE.LOG");
-  run = Run({"-M0", UploadPath("*.ZIP")});
+  fs::remove(root_ / "started");
+  fs::remove(root_ / "go");
+  run = Run({"-M0", UploadPath("*.ZIP")}, {holdPastATick()});
   EXPECT_EQ(run.exitCode, 20);
   EXPECT_FALSE(Contains(Log(), "Minute Timer Expired!")) << Log();
   EXPECT_TRUE(Contains(Log(), "-Total-")) << Log();
