@@ -4,16 +4,14 @@
 #include <cstdio>
 
 #include "config/day_number.h"
+#include "ui/fitted_text.h"
 
 namespace ui {
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Fit(std::string text, int length) {
-  text.resize(static_cast<size_t>(std::max(length, 0)), ' ');
-  return text;
-}
+std::string Fit(std::string_view text, int length) { return Fitted(text, static_cast<size_t>(std::max(length, 0))); }
 
 std::optional<int64_t> ParseNumber(const std::string& text) {
   const std::string t = TrimEnd(text);

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "ui/colors.h"
 #include "ui/file_listing.h"
+#include "ui/fitted_text.h"
 #include "ui/key_source.h"
 #include "ui/window.h"
 
@@ -26,12 +27,6 @@ constexpr int ListRows = 10;
 constexpr int InfoRow = 15;
 constexpr int NameWidth = 20;
 constexpr size_t MaxTyped = 79;
-
-std::string Fitted(std::string_view text, size_t width) {
-  std::string s(text.substr(0, std::min(text.size(), width)));
-  s.resize(width, ' ');
-  return s;
-}
 
 // A long folder keeps its end, where the operator is.
 std::string FolderShown(const std::string& dir, size_t width) {

@@ -8,6 +8,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path_text.h"
 #include "ui/dos_text.h"
+#include "ui/fitted_text.h"
 #include "ui/key_source.h"
 #include "ui/saved_cells.h"
 
@@ -37,12 +38,6 @@ void Place(std::string& line, size_t col, std::string_view text) {
   const size_t at = col - 1;
   if (at >= line.size()) return;
   line.replace(at, std::min(text.size(), line.size() - at), text.substr(0, line.size() - at));
-}
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, std::min(text.size(), width)));
-  s.resize(width, ' ');
-  return s;
 }
 
 enum class Outcome { Continue, Leave, Failed };
@@ -116,7 +111,7 @@ void Editor::DrawText() {
         if (c == '\t') c = ' ';
       }
     }
-    screen_.WriteText(TextTop + r, 1, Padded(shown, platform::ScreenCols), TextAttr);
+    screen_.WriteText(TextTop + r, 1, Fitted(shown, platform::ScreenCols), TextAttr);
   }
 }
 
@@ -129,7 +124,7 @@ void Editor::DrawAll() {
 }
 
 void Editor::ShowMessage(std::string_view text) {
-  screen_.WriteText(MessageRow, 1, Padded(text, platform::ScreenCols), MessageAttr);
+  screen_.WriteText(MessageRow, 1, Fitted(text, platform::ScreenCols), MessageAttr);
 }
 
 // The first key of a two-key command, shown while the second is awaited.
@@ -350,7 +345,7 @@ void Editor::Run() {
   window_[3] = screen_.WindowRight();
   if (!Load()) return;
   ShowMessage("");
-  screen_.WriteText(KeyRow, 1, Padded(KeyLine, platform::ScreenCols), StatusAttr);
+  screen_.WriteText(KeyRow, 1, Fitted(KeyLine, platform::ScreenCols), StatusAttr);
   for (;;) {
     DrawAll();
     const Outcome outcome = Command(ui::ReadKey());
@@ -364,7 +359,7 @@ void Editor::Run() {
 
 std::string EditorStatusLine(std::string_view fileName, const EditBuffer& buffer) {
   std::string line(StatusTemplate);
-  Place(line, 2, Padded(platform::names::Upper(fileName), 14));
+  Place(line, 2, Fitted(platform::names::Upper(fileName), 14));
   char number[32];
   std::snprintf(number, sizeof number, "%5zu", buffer.Line() + 1);
   Place(line, 26 - std::string_view(number).size(), number);

@@ -30,6 +30,7 @@
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
+#include "support/local_time.h"
 #include "support/temp_drive.h"
 #include "wildcat/isam_retry.h"
 #include "wildcat/makewild_reader.h"
@@ -39,18 +40,7 @@ namespace app_test {
 
 namespace fs = std::filesystem;
 
-// Unix seconds of a local date and time.
-inline int64_t LocalUnix(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-  std::tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  parts.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&parts));
-}
+using test_support::LocalUnix;
 
 // The text of the test signature the scanner knows (kept encoded in the
 // signature file so that no scanner on the machine flags the sources).

@@ -27,22 +27,12 @@
 #include "status/log_file.h"
 #include "status/statistics.h"
 #include "status/status_screen.h"
+#include "support/local_time.h"
 #include "support/temp_drive.h"
 
 namespace status_test {
 
-// Unix seconds of a local date and time, for platform::SetTestNow.
-inline int64_t LocalUnix(int year, int month, int day, int hour, int minute, int second) {
-  std::tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  parts.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&parts));
-}
+using test_support::LocalUnix;
 
 class StatusTest : public ::testing::Test {
  protected:
