@@ -54,6 +54,19 @@ std::string WorkDirectoryName(int hour, int minute, int second) {
   return "x" + std::to_string(1000 * hour + 10 * minute + second) + "x";
 }
 
+namespace {
+
+// The k-th name tried for a work directory: the base, then with a letter,
+// then with a number as extension.
+constexpr int WorkDirectoryVariants = 1 + 26 + 999;
+std::string WorkDirectoryVariant(const std::string& base, int k) {
+  if (k == 0) return base;
+  if (k <= 26) return base + static_cast<char>('A' + k - 1);
+  return base + "." + std::to_string(k - 26);
+}
+
+}  // namespace
+
 std::string MakeWorkDirectory() {
   platform::LocalTime now = platform::Now();
   const std::string base = WorkDirectoryName(now.hour, now.minute, now.second);
@@ -62,13 +75,10 @@ std::string MakeWorkDirectory() {
   // archive inside an archive needs a second folder while the first is in
   // use, so a name already present (from this run, another node or an
   // aborted run) is never shared: the next free variant is taken instead.
-  // Creation itself is the test, so two processes cannot both get one name.
-  std::vector<std::string> names{base};
-  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(base + c);
-  for (int n = 1; n <= 999; ++n) names.push_back(base + "." + std::to_string(n));
-  for (const std::string& name : names) {
-    const std::string path = root + name;
-    if (platform::FileExists(path) || platform::DirectoryExists(path)) continue;
+  // Creation itself is the test (it fails on a file or folder of the name,
+  // in any case), so two processes cannot both get one name.
+  for (int k = 0; k < WorkDirectoryVariants; ++k) {
+    const std::string path = root + WorkDirectoryVariant(base, k);
     // Claimed for this run while it lives, so that a later run can tell it
     // from the folder of a run that was killed.
     if (platform::MakeClaimedFolder(path)) {
@@ -87,34 +97,33 @@ void ClearWorkDirectory(std::string_view dir, uint32_t& stamp) {
   const config::TimeStamp option = config::Config.TimeStampOption;
 
   // Names that differ only in case appear under aliases that change once
-  // one of them is gone, so the folder is searched again until it is empty
-  // or a whole pass removes nothing.
+  // one of them is gone, so the folder is searched again while a pass
+  // removes some entries but not all it found. Every subfolder goes, hidden
+  // and read-only ones too: a folder left behind would keep the work
+  // directory on the drive for good.
   std::vector<platform::DirEntry> entries;
   for (int pass = 0; pass < MaxPasses; ++pass) {
     bool removed = false;
-    (void)platform::FindFiles(d + "\\*.*", PlainFiles, entries);
+    bool left = false;
+    (void)platform::FindFiles(d + "\\*.*", AllEntries, entries);
     for (const platform::DirEntry& e : entries) {
       if ((e.attr & platform::AttrDirectory) != 0) continue;
       const auto fileTime = static_cast<int32_t>(e.stamp);
       if (option == config::TimeStamp::Youngest && fileTime > static_cast<int32_t>(stamp)) stamp = e.stamp;
       if (option == config::TimeStamp::Oldest && fileTime < static_cast<int32_t>(stamp)) stamp = e.stamp;
-      if (platform::EraseFile(d + "\\" + e.name) == platform::DosOk) removed = true;
+      const bool erased = platform::EraseFile(d + "\\" + e.name) == platform::DosOk;
+      removed = removed || erased;
+      left = left || !erased;
     }
-    if (!removed) break;
-  }
-
-  // Every subfolder goes, hidden and read-only ones too: a folder left
-  // behind would keep the work directory on the drive for good.
-  for (int pass = 0; pass < MaxPasses; ++pass) {
-    bool removed = false;
-    (void)platform::FindFiles(d + "\\*.*", AllEntries, entries);
     for (const platform::DirEntry& e : entries) {
       if ((e.attr & platform::AttrDirectory) == 0) continue;
       ClearWorkDirectory(d + "\\" + e.name + "\\", stamp);
       RemoveFolder(d + "\\" + e.name);
-      removed = removed || !platform::DirectoryExists(d + "\\" + e.name);
+      const bool gone = !platform::DirectoryExists(d + "\\" + e.name);
+      removed = removed || gone;
+      left = left || !gone;
     }
-    if (!removed) break;
+    if (!removed || !left) break;
   }
   RemoveFolder(d);
   const auto live = std::find(liveDirectories.begin(), liveDirectories.end(), d);

@@ -156,6 +156,12 @@ double SelfSeconds() {
   return Seconds(u.ru_utime) + Seconds(u.ru_stime);
 }
 
+double SelfKernelSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return Seconds(u.ru_stime);
+}
+
 double ChildrenSeconds() {
   rusage u{};
   ::getrusage(RUSAGE_CHILDREN, &u);
@@ -182,7 +188,8 @@ std::string Outcome(const fs::path& uploads, int i) {
 // file work the program does between them is done untimed, so every child
 // finds what it found under the program: a fresh work folder for the
 // extractor, no archive for the packer (the program has set the upload
-// aside as ".$$$"), the work folder erased after packing.
+// aside as ".$$$"), no report left by the last scan, the work folder erased
+// after packing.
 double Floor(const std::vector<ChildLine>& children, const fs::path& tools, const fs::path& workDrive,
              std::string& failure) {
   const fs::path home = fs::current_path();
@@ -204,6 +211,10 @@ double Floor(const std::vector<ChildLine>& children, const fs::path& tools, cons
     const platform::ChildOutcome outcome =
         platform::RunChild((tools / child.tool).string(), child.args, 0, [](std::string_view) {});
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    // The program erases the scanner's report once read; left in place it
+    // would be truncated and rewritten by the next scan instead of made anew.
+    for (size_t a = 0; child.tool == "SCAN.EXE" && a + 1 < child.args.size(); ++a)
+      if (child.args[a] == "/REPORT") fs::remove(child.args[a + 1]);
     if (failure.empty() && (outcome.startError != 0 || outcome.signalled || outcome.exitCode != 0)) {
       failure = child.tool + " in " + child.folder + " ended with " +
                 (outcome.startError != 0 ? "start error " + std::to_string(outcome.startError)
@@ -301,16 +312,17 @@ int main(int argc, char** argv) {
   ResetUploads(root / "stage", uploads, root / "w");
   ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
   status::ResetStatistics();
-  double wall = 0, floor = 0, self = 0, kids = 0, floorKids = 0;
+  double wall = 0, floor = 0, self = 0, selfKernel = 0, kids = 0, floorKids = 0, floorSelf = 0;
   std::vector<double> ratios;
   for (int i = 0; i < count; ++i) {
     const size_t k = static_cast<size_t>(i);
     RestoreUpload(root / "stage", uploads, i);
-    const double self0 = SelfSeconds(), kids0 = ChildrenSeconds();
+    const double self0 = SelfSeconds(), selfKernel0 = SelfKernelSeconds(), kids0 = ChildrenSeconds();
     const auto start = Clock::now();
     app::ProcessFile(std::string(UploadFolder) + "\\" + UploadName(i));
     const double one = std::chrono::duration<double>(Clock::now() - start).count();
     self += SelfSeconds() - self0;
+    selfKernel += SelfKernelSeconds() - selfKernel0;
     kids += ChildrenSeconds() - kids0;
     wall += one;
     if (Outcome(uploads, i) != expected[k]) {
@@ -320,9 +332,10 @@ int main(int argc, char** argv) {
 
     RestoreUpload(root / "stage", uploads, i);
     std::string failure;
-    const double floorKids0 = ChildrenSeconds();
+    const double floorKids0 = ChildrenSeconds(), floorSelf0 = SelfSeconds();
     const double bare = Floor(children[k], tools, root / "w", failure);
     floorKids += ChildrenSeconds() - floorKids0;
+    floorSelf += SelfSeconds() - floorSelf0;
     if (!failure.empty()) {
       std::fprintf(stderr, "%s: floor: %s\n", UploadName(i).c_str(), failure.c_str());
       return 1;
@@ -353,9 +366,12 @@ int main(int argc, char** argv) {
   std::printf("whole run, wall            %.2f s  (%.1f ms per upload)\n", wall, 1000 * wall / count);
   std::printf("children, processor        %.2f s  (runner's own count of child wall time: %d s)\n", kids,
               status::ExternalSeconds);
-  std::printf("program itself, processor  %.2f s  (%.2f ms per upload)\n", self, 1000 * self / count);
+  std::printf("program itself, processor  %.2f s  (%.2f ms per upload, %.2f ms of it in the kernel)\n", self,
+              1000 * self / count, 1000 * selfKernel / count);
   std::printf("floor, wall                %.2f s  (%.1f ms per upload)\n", floor, 1000 * floor / count);
   std::printf("floor's children, processor %.2f s  (the program's: %.2f s)\n", floorKids, kids);
+  std::printf("floor itself, processor    %.2f s  (%.2f ms per upload, with its untimed file work)\n", floorSelf,
+              1000 * floorSelf / count);
   std::printf("above the floor, wall      %.2f s  (%.2f ms per upload)\n", wall - floor, 1000 * (wall - floor) / count);
   std::printf("program / floor, wall      %.3f overall; per upload min %.3f median %.3f max %.3f\n", wall / floor,
               Percentile(ratios, 0), Percentile(ratios, 0.5), Percentile(ratios, 1));

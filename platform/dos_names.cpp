@@ -1,6 +1,6 @@
 #include "platform/dos_names.h"
 
-#include <dirent.h>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "platform/folder_names.h"
 #include "platform/host_path.h"
 
 namespace platform::names {
@@ -120,37 +121,33 @@ std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostName
 
 namespace {
 
-// Reads the folder's entries (except "." and ".."), each once, without
-// keeping them; false when the folder cannot be read.
-template <typename Visit>
-bool EachHostName(const std::string& hostDir, Visit visit) {
-  DIR* dir = opendir(hostDir.c_str());
-  if (dir == nullptr) return false;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    visit(name);
-  }
-  closedir(dir);
-  return true;
+// A name without letters or '~' has one spelling and can be no alias, so
+// only an entry of exactly that name matches it.
+bool HasLetterOrTilde(std::string_view name) {
+  return std::any_of(name.begin(), name.end(),
+                     [](char c) { return c == '~' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
-  out.clear();
-  const bool read = EachHostName(hostDir, [&](std::string_view name) { out.emplace_back(name); });
-  std::sort(out.begin(), out.end());
-  return read;
+  const HostNames names = FolderHostNames(hostDir);
+  if (!names) {
+    out.clear();
+    return false;
+  }
+  out = *names;
+  return true;
 }
 
 }  // namespace
 
 bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vector<std::string>& out) {
   out.clear();
-  const bool read = EachHostName(hostDir, [&](std::string_view host) {
-    if (EqualNoCase(host, name)) out.emplace_back(host);
-  });
-  std::sort(out.begin(), out.end());
-  return read;
+  const HostNames names = FolderHostNames(hostDir);
+  if (!names) return false;
+  for (const std::string& host : *names) {
+    if (EqualNoCase(host, name)) out.push_back(host);
+  }
+  return true;
 }
 
 bool ListFolder(const std::string& hostDir, std::vector<FolderName>& out) {
@@ -182,14 +179,11 @@ std::string DosNameIn(const std::string& hostDir, const std::string& hostName) {
   return AssignDosNames(hostNames)[index];
 }
 
-bool HostNameIn(const std::string& hostDir, std::string_view component, std::string& hostName) {
-  // The exact spelling wins, and needs no look at the whole folder.
-  struct stat st {};
-  std::string exact = host::Join(hostDir, component);
-  if (component.find('/') == std::string_view::npos && ::lstat(exact.c_str(), &st) == 0) {
-    hostName = std::string(component);
-    return true;
-  }
+namespace {
+
+// The DOS name ignoring case, then the host name ignoring case, from a look
+// at the whole folder.
+bool HostNameFromListing(const std::string& hostDir, std::string_view component, std::string& hostName) {
   // Without a '~' the component can name no alias, so only a host name
   // equal to it but for case can match, as its DOS name or as itself: when
   // the folder holds none, no DOS names need working out.
@@ -218,6 +212,27 @@ bool HostNameIn(const std::string& hostDir, std::string_view component, std::str
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool HostNameIn(const std::string& hostDir, std::string_view component, std::string& hostName) {
+  // The exact spelling wins, and needs no look at the whole folder.
+  if (component.find('/') == std::string_view::npos) {
+    struct stat st {};
+    const std::string exact = host::Join(hostDir, component);
+    if (::lstat(exact.c_str(), &st) == 0) {
+      hostName = std::string(component);
+      return true;
+    }
+    if (errno == ENOENT) return HostNameInOtherSpelling(hostDir, component, hostName);
+  }
+  return HostNameFromListing(hostDir, component, hostName);
+}
+
+bool HostNameInOtherSpelling(const std::string& hostDir, std::string_view component, std::string& hostName) {
+  if (!HasLetterOrTilde(component)) return false;
+  return HostNameFromListing(hostDir, component, hostName);
 }
 
 }  // namespace platform::names

@@ -36,5 +36,8 @@ std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
 // name first, then the DOS name ignoring case, then the host name ignoring
 // case. False when nothing matches.
 bool HostNameIn(const std::string& hostDir, std::string_view component, std::string& hostName);
+// The same once the exact spelling is known not to be there (lstat said
+// ENOENT): the DOS name ignoring case, then the host name ignoring case.
+bool HostNameInOtherSpelling(const std::string& hostDir, std::string_view component, std::string& hostName);
 
 }  // namespace platform::names

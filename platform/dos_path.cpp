@@ -1,6 +1,7 @@
 // Translation between DOS paths and host paths through the drive map.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/dos_fs.h"
@@ -109,11 +110,29 @@ uint16_t Parse(std::string_view dos, char& letter, std::vector<std::string>& com
 
 std::string Resolve(char letter, const std::vector<std::string>& comps) {
   std::string path = DriveRoot(letter);
+  if (comps.empty()) return path;
+  // The exact spelling of a component wins wherever it exists, so a path
+  // that exists as written is its own answer, and one whose folder does
+  // needs a look at its last component only.
+  std::string parent = path;
+  for (size_t i = 0; i + 1 < comps.size(); ++i) parent = host::Join(parent, comps[i]);
+  const std::string& last = comps.back();
+  const std::string whole = host::Join(parent, last);
+  if (EntryExists(whole)) return whole;
+  const bool wholeMissing = errno == ENOENT;
+  size_t first = 0;
   bool exists = true;
-  for (const auto& comp : comps) {
+  bool lastMissing = false;
+  if (wholeMissing && (comps.size() == 1 || EntryExists(parent))) {
+    path = std::move(parent);
+    first = comps.size() - 1;
+    lastMissing = true;
+  }
+  for (size_t i = first; i < comps.size(); ++i) {
+    const std::string& comp = comps[i];
     std::string name;
     if (exists) {
-      exists = names::HostNameIn(path, comp, name);
+      exists = lastMissing ? names::HostNameInOtherSpelling(path, comp, name) : names::HostNameIn(path, comp, name);
       if (!exists && comp.back() == '.') exists = names::HostNameIn(path, WithoutTrailingDots(comp), name);
     }
     if (!exists && !names::PendingName(path, comp, name) &&

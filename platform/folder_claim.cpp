@@ -92,7 +92,9 @@ bool MakeClaimedFolder(const std::string& dosFolder) {
                                                                        std::to_string(++pendingCount));
   const int fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || MakeDirectory(dosFolder) != DosOk) {
+  // Made under the host name just resolved: resolving again would look for
+  // it a second time.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::mkdir(hostFolder.c_str(), 0777) != 0) {
     ::unlink(pending.c_str());
     ::close(fd);
     return false;

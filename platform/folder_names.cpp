@@ -1,0 +1,207 @@
+#include "platform/folder_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace platform::names {
+
+namespace {
+
+// Enough for the folders one upload touches (its own, the board's, the
+// work drive's, the companion files', the programs').
+constexpr size_t MaxKeptFolders = 32;
+constexpr uint32_t EntryChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+struct KeptFolder {
+  std::string path;
+  int watch = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  HostNames names;  // null once a change was reported
+  uint64_t lastUse = 0;
+};
+
+struct FolderCache {
+  int notify = -1;  // the kernel's watch queue; -1 when there is none
+  bool started = false;
+  std::vector<KeptFolder> kept;
+  uint64_t uses = 0;
+};
+
+FolderCache cache;
+FolderRead lastRead = FolderRead::Failed;
+
+// A child made by fork shares the watch queue with its parent: it starts
+// over with none of the parent's folders.
+void ForgetInChild() {
+  if (cache.notify >= 0) ::close(cache.notify);
+  cache.notify = -1;
+  cache.started = false;
+  cache.kept.clear();
+}
+
+void Start() {
+  if (cache.started) return;
+  cache.started = true;
+  cache.notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  static bool forkHandled = false;
+  if (!forkHandled) {
+    forkHandled = true;
+    ::pthread_atfork(nullptr, nullptr, ForgetInChild);
+  }
+}
+
+void DropWatch(int watch) {
+  for (KeptFolder& k : cache.kept) {
+    if (k.watch == watch) {
+      k.watch = -1;
+      k.names.reset();
+    }
+  }
+}
+
+// Takes every reported change off the queue and forgets what it touched.
+void TakeChanges() {
+  alignas(inotify_event) char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(cache.notify, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // EAGAIN: nothing more reported
+    size_t at = 0;
+    while (at + sizeof(inotify_event) <= static_cast<size_t>(n)) {
+      inotify_event event{};
+      std::memcpy(&event, buffer + at, sizeof event);
+      at += sizeof event + event.len;
+      if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        for (KeptFolder& k : cache.kept) k.names.reset();
+      } else if ((event.mask & IN_IGNORED) != 0) {
+        DropWatch(event.wd);
+      } else {
+        for (KeptFolder& k : cache.kept) {
+          if (k.watch == event.wd) k.names.reset();
+        }
+      }
+    }
+  }
+}
+
+// Local file systems: every change of their folders passes through this
+// kernel, which reports it. Network and user-space file systems change
+// behind its back.
+bool ChangesAllSeen(int dirFd) {
+  struct statfs fs {};
+  if (::fstatfs(dirFd, &fs) != 0) return false;
+  switch (static_cast<uint64_t>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Reads the folder open on dirFd (and closes it).
+bool ReadNames(int dirFd, std::vector<std::string>& out) {
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    ::close(dirFd);
+    return false;
+  }
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    out.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(out.begin(), out.end());
+  return true;
+}
+
+void Keep(const std::string& hostDir, int watch, const struct stat& st, const HostNames& names) {
+  auto same = std::find_if(cache.kept.begin(), cache.kept.end(), [&](const KeptFolder& k) { return k.path == hostDir; });
+  if (same == cache.kept.end()) {
+    if (cache.kept.size() >= MaxKeptFolders) {
+      auto oldest = std::min_element(cache.kept.begin(), cache.kept.end(),
+                                     [](const KeptFolder& a, const KeptFolder& b) { return a.lastUse < b.lastUse; });
+      const int oldWatch = oldest->watch;
+      cache.kept.erase(oldest);
+      const bool shared = std::any_of(cache.kept.begin(), cache.kept.end(),
+                                      [&](const KeptFolder& k) { return k.watch == oldWatch; });
+      if (oldWatch >= 0 && oldWatch != watch && !shared) (void)::inotify_rm_watch(cache.notify, oldWatch);
+    }
+    cache.kept.push_back({hostDir, -1, 0, 0, nullptr, 0});
+    same = cache.kept.end() - 1;
+  }
+  const int oldWatch = same->watch;
+  same->watch = watch;
+  const bool stillUsed = std::any_of(cache.kept.begin(), cache.kept.end(),
+                                     [&](const KeptFolder& k) { return k.watch == oldWatch; });
+  if (oldWatch >= 0 && !stillUsed) (void)::inotify_rm_watch(cache.notify, oldWatch);
+  same->device = st.st_dev;
+  same->inode = st.st_ino;
+  same->names = names;
+  same->lastUse = ++cache.uses;
+}
+
+}  // namespace
+
+HostNames FolderHostNames(const std::string& hostDir) {
+  Start();
+  struct stat st {};
+  if (cache.notify >= 0) {
+    TakeChanges();
+    if (::stat(hostDir.c_str(), &st) == 0) {
+      for (KeptFolder& k : cache.kept) {
+        if (k.path == hostDir && k.names && k.watch >= 0 && k.device == st.st_dev && k.inode == st.st_ino) {
+          k.lastUse = ++cache.uses;
+          lastRead = FolderRead::Kept;
+          return k.names;
+        }
+      }
+    }
+  }
+  const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    lastRead = FolderRead::Failed;
+    return nullptr;
+  }
+  // The watch goes on the very folder opened, before it is read: whatever
+  // changes from here on is reported, and what changed before is read.
+  int watch = -1;
+  if (cache.notify >= 0 && ::fstat(dirFd, &st) == 0 && ChangesAllSeen(dirFd)) {
+    const std::string opened = "/proc/self/fd/" + std::to_string(dirFd);
+    watch = ::inotify_add_watch(cache.notify, opened.c_str(), EntryChanges);
+  }
+  auto names = std::make_shared<std::vector<std::string>>();
+  if (!ReadNames(dirFd, *names)) {
+    lastRead = FolderRead::Failed;
+    return nullptr;
+  }
+  if (watch >= 0) {
+    Keep(hostDir, watch, st, names);
+    lastRead = FolderRead::ReadAndKept;
+  } else {
+    lastRead = FolderRead::ReadUnkept;
+  }
+  return names;
+}
+
+FolderRead LastFolderRead() { return lastRead; }
+
+}  // namespace platform::names
