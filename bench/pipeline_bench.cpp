@@ -12,8 +12,9 @@
 // The children's command lines are learnt in a first pass through small
 // recording scripts placed ahead of the tools on PATH, upload by upload,
 // together with what the program made of each upload. The timed pass runs
-// the tools directly and takes each upload first through the program, then
-// (put back as uploaded) through the floor. The bench stops with an error
+// the tools directly and takes each upload through the program and (put
+// back as uploaded) through the floor, the program first for every other
+// upload and the floor first for the rest. The bench stops with an error
 // when a floor child does not end with 0 or the floor leaves something
 // else than the program did, so the floor cannot time tools that fail.
 #include <sys/resource.h>
@@ -306,46 +307,51 @@ int main(int argc, char** argv) {
     expected[static_cast<size_t>(i)] = Outcome(uploads, i);
   }
 
-  // Pass 2, timed: each upload through the program and then through the
-  // floor, in turn, so both sides see the same machine. Every floor child
-  // must end with 0 and leave what the program left.
+  // Pass 2, timed: each upload through the program and through the floor,
+  // in turn, so both sides see the same machine; the side that goes first
+  // alternates, as the second finds the tools and the upload warmer. Every
+  // floor child must end with 0 and leave what the program left.
   ResetUploads(root / "stage", uploads, root / "w");
   ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
   status::ResetStatistics();
   double wall = 0, floor = 0, self = 0, selfKernel = 0, kids = 0, floorKids = 0, floorSelf = 0;
   std::vector<double> ratios;
-  for (int i = 0; i < count; ++i) {
-    const size_t k = static_cast<size_t>(i);
+  auto throughProgram = [&](int i, double& one) {
     RestoreUpload(root / "stage", uploads, i);
     const double self0 = SelfSeconds(), selfKernel0 = SelfKernelSeconds(), kids0 = ChildrenSeconds();
     const auto start = Clock::now();
     app::ProcessFile(std::string(UploadFolder) + "\\" + UploadName(i));
-    const double one = std::chrono::duration<double>(Clock::now() - start).count();
+    one = std::chrono::duration<double>(Clock::now() - start).count();
     self += SelfSeconds() - self0;
     selfKernel += SelfKernelSeconds() - selfKernel0;
     kids += ChildrenSeconds() - kids0;
     wall += one;
-    if (Outcome(uploads, i) != expected[k]) {
-      std::fprintf(stderr, "%s: the timed run made something else than the first\n", UploadName(i).c_str());
-      return 1;
-    }
-
+    if (Outcome(uploads, i) == expected[static_cast<size_t>(i)]) return true;
+    std::fprintf(stderr, "%s: the timed run made something else than the first\n", UploadName(i).c_str());
+    return false;
+  };
+  auto throughFloor = [&](int i, double& bare) {
     RestoreUpload(root / "stage", uploads, i);
     std::string failure;
     const double floorKids0 = ChildrenSeconds(), floorSelf0 = SelfSeconds();
-    const double bare = Floor(children[k], tools, root / "w", failure);
+    bare = Floor(children[static_cast<size_t>(i)], tools, root / "w", failure);
     floorKids += ChildrenSeconds() - floorKids0;
     floorSelf += SelfSeconds() - floorSelf0;
+    floor += bare;
     if (!failure.empty()) {
       std::fprintf(stderr, "%s: floor: %s\n", UploadName(i).c_str(), failure.c_str());
-      return 1;
+      return false;
     }
-    if (Outcome(uploads, i) != expected[k]) {
-      std::fprintf(stderr, "%s: the floor made %s, the program %s\n", UploadName(i).c_str(),
-                   Outcome(uploads, i).c_str(), expected[k].c_str());
-      return 1;
-    }
-    floor += bare;
+    if (Outcome(uploads, i) == expected[static_cast<size_t>(i)]) return true;
+    std::fprintf(stderr, "%s: the floor made %s, the program %s\n", UploadName(i).c_str(),
+                 Outcome(uploads, i).c_str(), expected[static_cast<size_t>(i)].c_str());
+    return false;
+  };
+  for (int i = 0; i < count; ++i) {
+    double one = 0, bare = 0;
+    const bool ok = i % 2 == 0 ? throughProgram(i, one) && throughFloor(i, bare)
+                               : throughFloor(i, bare) && throughProgram(i, one);
+    if (!ok) return 1;
     ratios.push_back(one / bare);
   }
   const long peakKiB = PeakResidentKiB();

@@ -27,6 +27,7 @@ constexpr uint32_t EntryChanges =
 
 struct KeptFolder {
   std::string path;
+  int folder = -1;  // the folder read, open, to check a reported name in
   int watch = -1;
   dev_t device = 0;
   ino_t inode = 0;
@@ -44,12 +45,18 @@ struct FolderCache {
 FolderCache cache;
 FolderRead lastRead = FolderRead::Failed;
 
+void Forget(KeptFolder& k) {
+  if (k.folder >= 0) ::close(k.folder);
+  k.folder = -1;
+}
+
 // A child made by fork shares the watch queue with its parent: it starts
 // over with none of the parent's folders.
 void ForgetInChild() {
   if (cache.notify >= 0) ::close(cache.notify);
   cache.notify = -1;
   cache.started = false;
+  for (KeptFolder& k : cache.kept) Forget(k);
   cache.kept.clear();
 }
 
@@ -73,7 +80,33 @@ void DropWatch(int watch) {
   }
 }
 
-// Takes every reported change off the queue and forgets what it touched.
+// A reported entry is looked at again in the folder itself: whatever the
+// change (made, removed, renamed, swapped with another), the name is kept
+// exactly when the entry is there now. A change after this look is
+// reported again.
+void CheckReportedName(KeptFolder& k, std::string_view name) {
+  if (!k.names) return;
+  struct stat st {};
+  const std::string entry(name);
+  bool present = ::fstatat(k.folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!present && errno != ENOENT) {
+    k.names.reset();  // no answer: the folder is read again
+    return;
+  }
+  const auto at = std::lower_bound(k.names->begin(), k.names->end(), entry);
+  const bool listed = at != k.names->end() && *at == entry;
+  if (present == listed) return;
+  auto changed = std::make_shared<std::vector<std::string>>(*k.names);
+  const auto to = changed->begin() + (at - k.names->begin());
+  if (present)
+    changed->insert(to, entry);
+  else
+    changed->erase(to);
+  k.names = std::move(changed);
+}
+
+// Takes every reported change off the queue and brings what it touched up
+// to date.
 void TakeChanges() {
   alignas(inotify_event) char buffer[8192];
   for (;;) {
@@ -84,14 +117,21 @@ void TakeChanges() {
     while (at + sizeof(inotify_event) <= static_cast<size_t>(n)) {
       inotify_event event{};
       std::memcpy(&event, buffer + at, sizeof event);
+      const char* namePart = buffer + at + sizeof event;
       at += sizeof event + event.len;
+      if (at > static_cast<size_t>(n)) break;
       if ((event.mask & IN_Q_OVERFLOW) != 0) {
         for (KeptFolder& k : cache.kept) k.names.reset();
       } else if ((event.mask & IN_IGNORED) != 0) {
         DropWatch(event.wd);
       } else {
+        const std::string_view name(namePart, ::strnlen(namePart, event.len));
         for (KeptFolder& k : cache.kept) {
-          if (k.watch == event.wd) k.names.reset();
+          if (k.watch != event.wd) continue;
+          if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0 || name.empty())
+            k.names.reset();
+          else
+            CheckReportedName(k, name);
         }
       }
     }
@@ -133,22 +173,25 @@ bool ReadNames(int dirFd, std::vector<std::string>& out) {
   return true;
 }
 
-void Keep(const std::string& hostDir, int watch, const struct stat& st, const HostNames& names) {
+void Keep(const std::string& hostDir, int folder, int watch, const struct stat& st, const HostNames& names) {
   auto same = std::find_if(cache.kept.begin(), cache.kept.end(), [&](const KeptFolder& k) { return k.path == hostDir; });
   if (same == cache.kept.end()) {
     if (cache.kept.size() >= MaxKeptFolders) {
       auto oldest = std::min_element(cache.kept.begin(), cache.kept.end(),
                                      [](const KeptFolder& a, const KeptFolder& b) { return a.lastUse < b.lastUse; });
       const int oldWatch = oldest->watch;
+      Forget(*oldest);
       cache.kept.erase(oldest);
       const bool shared = std::any_of(cache.kept.begin(), cache.kept.end(),
                                       [&](const KeptFolder& k) { return k.watch == oldWatch; });
       if (oldWatch >= 0 && oldWatch != watch && !shared) (void)::inotify_rm_watch(cache.notify, oldWatch);
     }
-    cache.kept.push_back({hostDir, -1, 0, 0, nullptr, 0});
+    cache.kept.push_back({hostDir, -1, -1, 0, 0, nullptr, 0});
     same = cache.kept.end() - 1;
   }
   const int oldWatch = same->watch;
+  Forget(*same);
+  same->folder = folder;
   same->watch = watch;
   const bool stillUsed = std::any_of(cache.kept.begin(), cache.kept.end(),
                                      [&](const KeptFolder& k) { return k.watch == oldWatch; });
@@ -184,17 +227,21 @@ HostNames FolderHostNames(const std::string& hostDir) {
   // The watch goes on the very folder opened, before it is read: whatever
   // changes from here on is reported, and what changed before is read.
   int watch = -1;
+  int folder = -1;
   if (cache.notify >= 0 && ::fstat(dirFd, &st) == 0 && ChangesAllSeen(dirFd)) {
     const std::string opened = "/proc/self/fd/" + std::to_string(dirFd);
     watch = ::inotify_add_watch(cache.notify, opened.c_str(), EntryChanges);
+    if (watch >= 0) folder = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (folder < 0) watch = -1;  // without a handle of its own the folder is not kept
   }
   auto names = std::make_shared<std::vector<std::string>>();
   if (!ReadNames(dirFd, *names)) {
+    if (folder >= 0) ::close(folder);
     lastRead = FolderRead::Failed;
     return nullptr;
   }
   if (watch >= 0) {
-    Keep(hostDir, watch, st, names);
+    Keep(hostDir, folder, watch, st, names);
     lastRead = FolderRead::ReadAndKept;
   } else {
     lastRead = FolderRead::ReadUnkept;

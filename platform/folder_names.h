@@ -5,12 +5,13 @@
 // read the whole folder, as any spelling of the name may match it; one
 // upload asks about its own folder several times within milliseconds, and
 // a board's folders hold hundreds or thousands of files. So a folder read
-// is kept, with a kernel watch on the folder placed before it was read, and
-// handed out again until the kernel reports a change of its entries (made
-// by this process or any other) or the path names another folder. Only
-// folders on local file systems, whose every change the kernel sees, are
-// kept; any other folder is read each time, as is every folder when the
-// kernel gives no watch.
+// is kept, with a kernel watch on the folder placed before it was read.
+// Every entry the kernel then reports changed (by this process or any
+// other) is looked at again in the folder, and the kept names follow; a
+// folder whose path names another folder now is read again. Only folders
+// on local file systems, whose every change the kernel sees, are kept; any
+// other folder is read each time, as is every folder when the kernel gives
+// no watch.
 #include <memory>
 #include <string>
 #include <vector>

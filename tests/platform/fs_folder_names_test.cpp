@@ -1,6 +1,8 @@
 // Folder reads kept between look-ups: every change another process makes is
 // seen at the next look-up, and an unchanged folder is not read again.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,10 +98,21 @@ TEST_F(KeptFolderReads, EveryChangeByAnotherProcessIsSeenAtTheNextLookUp) {
       {"folder", [&] { stdfs::create_directory(up / "SUB"); }, {"OLD.$$$", "SUB", "back.zip"}},
       {"link", [&] { stdfs::create_hard_link(up / "back.zip", up / "LINK.ZIP"); },
        {"LINK.ZIP", "OLD.$$$", "SUB", "back.zip"}},
+      {"swap", [&] { ASSERT_EQ(::renameat2(AT_FDCWD, (up / "OLD.$$$").c_str(), AT_FDCWD, (up / "SUB").c_str(),
+                                           RENAME_EXCHANGE), 0); },
+       {"LINK.ZIP", "OLD.$$$", "SUB", "back.zip"}},
+      {"rename over", [&] { stdfs::rename(up / "SUB", up / "back.zip"); }, {"LINK.ZIP", "OLD.$$$", "back.zip"}},
+      {"make and remove", [&] { std::ofstream(up / "tmp") << "x"; stdfs::remove(up / "tmp"); },
+       {"LINK.ZIP", "OLD.$$$", "back.zip"}},
   };
+  const bool watched = Watched();
   for (const Step& step : steps) {
     InOtherProcess(step.change);
     EXPECT_EQ(Names(dir_), step.after) << step.what;
+    // Brought up to date from what the kernel reported, not read again.
+    if (watched) {
+      EXPECT_EQ(LastFolderRead(), FolderRead::Kept) << step.what;
+    }
     EXPECT_EQ(Names(dir_), step.after) << step.what << ", asked again";
   }
 }
