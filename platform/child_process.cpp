@@ -20,6 +20,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 #include "platform/exit_path.h"
+#include "platform/exe_config.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -201,10 +202,8 @@ bool FindExecutableIn(const std::string& hostDir, std::string_view name, std::st
 }
 
 std::string OwnExecutableFolder() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return host::Parent(std::string(buf, static_cast<size_t>(n)));
+  const std::string own = OwnExecutableHostPath();
+  return own.empty() ? std::string() : host::Parent(own);
 }
 
 std::vector<std::string> PathFolders() {
