@@ -249,6 +249,19 @@ HostNames FolderHostNames(const std::string& hostDir) {
   return names;
 }
 
+void ForgetFolder(const std::string& hostDir) {
+  for (auto it = cache.kept.begin(); it != cache.kept.end(); ++it) {
+    if (it->path != hostDir) continue;
+    const int watch = it->watch;
+    Forget(*it);
+    cache.kept.erase(it);
+    const bool shared = std::any_of(cache.kept.begin(), cache.kept.end(),
+                                    [&](const KeptFolder& k) { return k.watch == watch; });
+    if (watch >= 0 && !shared) (void)::inotify_rm_watch(cache.notify, watch);
+    return;
+  }
+}
+
 FolderRead LastFolderRead() { return lastRead; }
 
 }  // namespace platform::names

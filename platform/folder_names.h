@@ -24,6 +24,10 @@ using HostNames = std::shared_ptr<const std::vector<std::string>>;
 // when the folder cannot be read.
 HostNames FolderHostNames(const std::string& hostDir);
 
+// Lets go of a kept folder (one just removed: its kept handle would hold it
+// on the disk, and no change to it is reported while the handle is open).
+void ForgetFolder(const std::string& hostDir);
+
 // How the last FolderHostNames call answered, for tests.
 enum class FolderRead { Kept, ReadAndKept, ReadUnkept, Failed };
 FolderRead LastFolderRead();

@@ -175,3 +175,31 @@ TEST_F(KeptFolderReads, ADosLookUpSeesANameAnotherProcessJustMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open handles of this process on a path (a removed folder shows as
+// "PATH (deleted)").
+int HandlesOn(const std::string& path) {
+  int count = 0;
+  for (const auto& e : stdfs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = stdfs::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(path, 0) == 0) ++count;
+  }
+  return count;
+}
+
+TEST_F(KeptFolderReads, AFolderRemovedThroughTheDosViewIsLetGo) {
+  platform::SetDriveMap("C=" + root_.string());
+  Touch("A.ZIP");
+  EXPECT_FALSE(platform::FileExists("C:\\UP\\B.ZIP"));  // reads and keeps UP
+  stdfs::remove(root_ / "up" / "A.ZIP");
+  ASSERT_EQ(platform::RemoveDirectory("C:\\UP"), platform::DosOk);
+  EXPECT_EQ(HandlesOn(dir_), 0);
+  stdfs::create_directory(root_ / "up");
+  InOtherProcess([&] { std::ofstream(root_ / "up" / "b.zip") << "x"; });
+  EXPECT_TRUE(platform::FileExists("C:\\UP\\B.ZIP"));
+}
+
+}  // namespace
