@@ -12,12 +12,11 @@
 namespace platform {
 namespace {
 
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string out = real;
-  std::free(real);
-  return out;
+// The same folder, however it is named (a link or another mount of it).
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ DosStatus RemoveDirectory(std::string_view dos) {
   uint16_t rc = DosToHost(dos, path);
   if (rc != DosOk) return rc;
   if (!host::IsDirectory(path)) return DosPathNotFound;
-  if (RealPath(path) == RealPath(host::CurrentDirectory())) return DosCurrentDirectory;
+  if (SameFolder(path, ".")) return DosCurrentDirectory;
   if (::rmdir(path.c_str()) == 0) {
     // A kept read of the folder would hold it on the disk until forgotten.
     names::ForgetFolder(path);

@@ -149,13 +149,14 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
   std::string abs = host::Absolute(hostPath);
   // Resolve links in the folders, as the drive folders are resolved; a
   // link at the end stays itself unless it is a folder.
-  std::string resolved = host::ResolveFolders(abs);
+  std::string resolved;
   if (host::IsDirectory(abs)) {
     if (char* real = realpath(abs.c_str(), nullptr)) {
       resolved = real;
       std::free(real);
     }
   }
+  if (resolved.empty()) resolved = host::ResolveFolders(abs);
   char letter = 0;
   std::string rest;
   if (!drives::DriveOfHost(resolved, letter, rest) && !drives::DriveOfHost(abs, letter, rest)) return false;

@@ -31,7 +31,7 @@ struct KeptFolder {
   int watch = -1;
   dev_t device = 0;
   ino_t inode = 0;
-  HostNames names;  // null once a change was reported
+  std::shared_ptr<std::vector<std::string>> names;  // null once it cannot be brought up to date
   uint64_t lastUse = 0;
 };
 
@@ -96,13 +96,14 @@ void CheckReportedName(KeptFolder& k, std::string_view name) {
   const auto at = std::lower_bound(k.names->begin(), k.names->end(), entry);
   const bool listed = at != k.names->end() && *at == entry;
   if (present == listed) return;
-  auto changed = std::make_shared<std::vector<std::string>>(*k.names);
-  const auto to = changed->begin() + (at - k.names->begin());
+  // Changed in place unless a caller still holds the names handed out.
+  const auto offset = at - k.names->begin();
+  if (k.names.use_count() > 1) k.names = std::make_shared<std::vector<std::string>>(*k.names);
+  const auto to = k.names->begin() + offset;
   if (present)
-    changed->insert(to, entry);
+    k.names->insert(to, entry);
   else
-    changed->erase(to);
-  k.names = std::move(changed);
+    k.names->erase(to);
 }
 
 // Takes every reported change off the queue and brings what it touched up
@@ -173,7 +174,8 @@ bool ReadNames(int dirFd, std::vector<std::string>& out) {
   return true;
 }
 
-void Keep(const std::string& hostDir, int folder, int watch, const struct stat& st, const HostNames& names) {
+void Keep(const std::string& hostDir, int folder, int watch, const struct stat& st,
+          const std::shared_ptr<std::vector<std::string>>& names) {
   auto same = std::find_if(cache.kept.begin(), cache.kept.end(), [&](const KeptFolder& k) { return k.path == hostDir; });
   if (same == cache.kept.end()) {
     if (cache.kept.size() >= MaxKeptFolders) {
