@@ -22,8 +22,10 @@ namespace {
 // Enough for the folders one upload touches (its own, the board's, the
 // work drive's, the companion files', the programs').
 constexpr size_t MaxKeptFolders = 32;
-constexpr uint32_t EntryChanges =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// The folder's own attributes count too: a folder no longer readable must
+// fail a look-up as a fresh read would.
+constexpr uint32_t EntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                  IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
 
 struct KeptFolder {
   std::string path;
@@ -69,6 +71,13 @@ void Start() {
     forkHandled = true;
     ::pthread_atfork(nullptr, nullptr, ForgetInChild);
   }
+}
+
+// Removes the kernel's watch once no kept folder uses it.
+void ReleaseWatch(int watch) {
+  if (watch < 0) return;
+  const bool used = std::any_of(cache.kept.begin(), cache.kept.end(), [&](const KeptFolder& k) { return k.watch == watch; });
+  if (!used) (void)::inotify_rm_watch(cache.notify, watch);
 }
 
 void DropWatch(int watch) {
@@ -131,7 +140,7 @@ void TakeChanges() {
           if (k.watch != event.wd) continue;
           if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0 || name.empty())
             k.names.reset();
-          else
+          else if ((event.mask & IN_ATTRIB) == 0)  // an entry's attributes leave its name alone
             CheckReportedName(k, name);
         }
       }
@@ -184,9 +193,7 @@ void Keep(const std::string& hostDir, int folder, int watch, const struct stat& 
       const int oldWatch = oldest->watch;
       Forget(*oldest);
       cache.kept.erase(oldest);
-      const bool shared = std::any_of(cache.kept.begin(), cache.kept.end(),
-                                      [&](const KeptFolder& k) { return k.watch == oldWatch; });
-      if (oldWatch >= 0 && oldWatch != watch && !shared) (void)::inotify_rm_watch(cache.notify, oldWatch);
+      if (oldWatch != watch) ReleaseWatch(oldWatch);
     }
     cache.kept.push_back({hostDir, -1, -1, 0, 0, nullptr, 0});
     same = cache.kept.end() - 1;
@@ -195,9 +202,7 @@ void Keep(const std::string& hostDir, int folder, int watch, const struct stat& 
   Forget(*same);
   same->folder = folder;
   same->watch = watch;
-  const bool stillUsed = std::any_of(cache.kept.begin(), cache.kept.end(),
-                                     [&](const KeptFolder& k) { return k.watch == oldWatch; });
-  if (oldWatch >= 0 && !stillUsed) (void)::inotify_rm_watch(cache.notify, oldWatch);
+  ReleaseWatch(oldWatch);
   same->device = st.st_dev;
   same->inode = st.st_ino;
   same->names = names;
@@ -257,9 +262,7 @@ void ForgetFolder(const std::string& hostDir) {
     const int watch = it->watch;
     Forget(*it);
     cache.kept.erase(it);
-    const bool shared = std::any_of(cache.kept.begin(), cache.kept.end(),
-                                    [&](const KeptFolder& k) { return k.watch == watch; });
-    if (watch >= 0 && !shared) (void)::inotify_rm_watch(cache.notify, watch);
+    ReleaseWatch(watch);
     return;
   }
 }
