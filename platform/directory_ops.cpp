@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/dos_fs.h"
-#include "platform/folder_names.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -39,11 +38,7 @@ DosStatus RemoveDirectory(std::string_view dos) {
   if (rc != DosOk) return rc;
   if (!host::IsDirectory(path)) return DosPathNotFound;
   if (SameFolder(path, ".")) return DosCurrentDirectory;
-  if (::rmdir(path.c_str()) == 0) {
-    // A kept read of the folder would hold it on the disk until forgotten.
-    names::ForgetFolder(path);
-    return DosOk;
-  }
+  if (::rmdir(path.c_str()) == 0) return DosOk;
   int err = errno;
   if (err == ENOENT || err == ENOTDIR) return DosPathNotFound;
   return DosErrorFromErrno(err);
