@@ -192,7 +192,7 @@ std::string Outcome(const fs::path& uploads, int i) {
 // aside as ".$$$"), no report left by the last scan, the work folder erased
 // after packing.
 double Floor(const std::vector<ChildLine>& children, const fs::path& tools, const fs::path& workDrive,
-             std::string& failure) {
+             std::string& failure, double& runnerSeconds) {
   const fs::path home = fs::current_path();
   double seconds = 0;
   std::vector<fs::path> workFolders;
@@ -208,10 +208,12 @@ double Floor(const std::vector<ChildLine>& children, const fs::path& tools, cons
       }
       if (child.folder.rfind(workDrive.string() + "/", 0) == 0) workFolders.push_back(child.folder);
     }
+    const double self0 = SelfSeconds();
     const auto start = Clock::now();
     const platform::ChildOutcome outcome =
         platform::RunChild((tools / child.tool).string(), child.args, 0, [](std::string_view) {});
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    runnerSeconds += SelfSeconds() - self0;
     // The program erases the scanner's report once read; left in place it
     // would be truncated and rewritten by the next scan instead of made anew.
     for (size_t a = 0; child.tool == "SCAN.EXE" && a + 1 < child.args.size(); ++a)
@@ -314,7 +316,7 @@ int main(int argc, char** argv) {
   ResetUploads(root / "stage", uploads, root / "w");
   ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
   status::ResetStatistics();
-  double wall = 0, floor = 0, self = 0, selfKernel = 0, kids = 0, floorKids = 0, floorSelf = 0;
+  double wall = 0, floor = 0, self = 0, selfKernel = 0, kids = 0, floorKids = 0, floorSelf = 0, floorRunner = 0;
   std::vector<double> ratios;
   auto throughProgram = [&](int i, double& one) {
     RestoreUpload(root / "stage", uploads, i);
@@ -334,7 +336,7 @@ int main(int argc, char** argv) {
     RestoreUpload(root / "stage", uploads, i);
     std::string failure;
     const double floorKids0 = ChildrenSeconds(), floorSelf0 = SelfSeconds();
-    bare = Floor(children[static_cast<size_t>(i)], tools, root / "w", failure);
+    bare = Floor(children[static_cast<size_t>(i)], tools, root / "w", failure, floorRunner);
     floorKids += ChildrenSeconds() - floorKids0;
     floorSelf += SelfSeconds() - floorSelf0;
     floor += bare;
@@ -376,8 +378,8 @@ int main(int argc, char** argv) {
               1000 * self / count, 1000 * selfKernel / count);
   std::printf("floor, wall                %.2f s  (%.1f ms per upload)\n", floor, 1000 * floor / count);
   std::printf("floor's children, processor %.2f s  (the program's: %.2f s)\n", floorKids, kids);
-  std::printf("floor itself, processor    %.2f s  (%.2f ms per upload, with its untimed file work)\n", floorSelf,
-              1000 * floorSelf / count);
+  std::printf("floor itself, processor    %.2f s  (%.2f ms per upload, %.2f ms of it timed: the runner)\n", floorSelf,
+              1000 * floorSelf / count, 1000 * floorRunner / count);
   std::printf("above the floor, wall      %.2f s  (%.2f ms per upload)\n", wall - floor, 1000 * (wall - floor) / count);
   std::printf("program / floor, wall      %.3f overall; per upload min %.3f median %.3f max %.3f\n", wall / floor,
               Percentile(ratios, 0), Percentile(ratios, 0.5), Percentile(ratios, 1));
