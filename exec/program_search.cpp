@@ -2,6 +2,7 @@
 
 #include "platform/child_process.h"
 #include "platform/dos_fs.h"
+#include "platform/folder_claim.h"
 #include "platform/host_path.h"
 
 namespace exec {
@@ -36,10 +37,18 @@ std::vector<std::string> ProgramFolders() {
 
 bool FindProgram(std::string_view program, const std::vector<std::string>& folders, std::string& hostPath) {
   if (program.empty()) return false;
-  if (HasFolder(program)) return FindAsGivenWithFolder(program, hostPath);
-  if (platform::FindExecutableIn(platform::host::CurrentDirectory(), program, hostPath)) return true;
+  std::string found;
+  // Never a program inside a work folder: everything there came out of an
+  // upload, and the packer is started with a work folder as its current one.
+  auto take = [&](bool located) {
+    if (!located || platform::InsideClaimedFolder(found)) return false;
+    hostPath = found;
+    return true;
+  };
+  if (HasFolder(program)) return take(FindAsGivenWithFolder(program, found));
+  if (take(platform::FindExecutableIn(platform::host::CurrentDirectory(), program, found))) return true;
   for (const auto& folder : folders) {
-    if (platform::FindExecutableIn(folder, program, hostPath)) return true;
+    if (take(platform::FindExecutableIn(folder, program, found))) return true;
   }
   return false;
 }

@@ -43,8 +43,8 @@ uint16_t DosFile::OpenHost(const std::string& path, int flags) {
     ::close(fd);
     return DosAccessDenied;
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  // Of the flags given, F_SETFL keeps all that it can change but O_NONBLOCK.
+  (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
   writable_ = (flags & O_ACCMODE) != O_RDONLY;
   return DosOk;

@@ -108,7 +108,8 @@ uint16_t Parse(std::string_view dos, char& letter, std::vector<std::string>& com
   return DosOk;
 }
 
-std::string Resolve(char letter, const std::vector<std::string>& comps) {
+std::string Resolve(char letter, const std::vector<std::string>& comps, struct stat* found) {
+  if (found != nullptr) found->st_nlink = 0;
   std::string path = DriveRoot(letter);
   if (comps.empty()) return path;
   // The exact spelling of a component wins wherever it exists, so a path
@@ -118,7 +119,11 @@ std::string Resolve(char letter, const std::vector<std::string>& comps) {
   for (size_t i = 0; i + 1 < comps.size(); ++i) parent = host::Join(parent, comps[i]);
   const std::string& last = comps.back();
   const std::string whole = host::Join(parent, last);
-  if (EntryExists(whole)) return whole;
+  struct stat st {};
+  if (::lstat(whole.c_str(), &st) == 0) {
+    if (found != nullptr) *found = st;
+    return whole;
+  }
   const bool wholeMissing = errno == ENOENT;
   size_t first = 0;
   bool exists = true;
@@ -178,14 +183,16 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
   return true;
 }
 
-uint16_t DosToHost(std::string_view dos, std::string& hostPath) {
+uint16_t dospath::ToHost(std::string_view dos, std::string& hostPath, struct stat* found) {
   char letter = 0;
   std::vector<std::string> comps;
   uint16_t rc = dospath::Parse(dos, letter, comps);
   if (rc != DosOk) return rc;
-  hostPath = dospath::Resolve(letter, comps);
+  hostPath = dospath::Resolve(letter, comps, found);
   return DosOk;
 }
+
+uint16_t DosToHost(std::string_view dos, std::string& hostPath) { return dospath::ToHost(dos, hostPath, nullptr); }
 
 bool ToDosPath(std::string_view hostOrDos, std::string& dos) {
   bool looksDos = HasDrivePrefix(hostOrDos) ||

@@ -1,6 +1,8 @@
 #pragma once
 // A DOS path taken apart: its drive letter and its components below the
 // drive's root, with "." and ".." already applied.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +15,12 @@ namespace platform::dospath {
 void CurrentParts(char& letter, std::vector<std::string>& comps);
 // DosInvalidDrive for an unmapped letter.
 uint16_t Parse(std::string_view dos, char& letter, std::vector<std::string>& comps);
-// The host path: existing components matched, the rest as spelled.
-std::string Resolve(char letter, const std::vector<std::string>& comps);
+// The host path: existing components matched, the rest as spelled. When
+// `found` is given, it holds the lstat of the whole path if that path
+// exists as spelled (its answer costs no second look), else its st_nlink is 0.
+std::string Resolve(char letter, const std::vector<std::string>& comps, struct stat* found = nullptr);
+
+// DosToHost, with the lstat of the host path when Resolve had it.
+uint16_t ToHost(std::string_view dos, std::string& hostPath, struct stat* found);
 
 }  // namespace platform::dospath

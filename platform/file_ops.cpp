@@ -9,14 +9,17 @@
 
 #include "platform/dos_attr.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_parts.h"
 #include "platform/host_path.h"
 
 namespace platform {
 namespace {
 
 uint16_t StatDos(std::string_view dos, std::string& path, struct stat& st) {
-  uint16_t rc = DosToHost(dos, path);
+  uint16_t rc = dospath::ToHost(dos, path, &st);
   if (rc != DosOk) return rc;
+  // The look-up's own lstat answers for anything but a link.
+  if (st.st_nlink != 0 && !S_ISLNK(st.st_mode)) return DosOk;
   if (::stat(path.c_str(), &st) != 0) return host::ErrorForPath(errno, path);
   return DosOk;
 }

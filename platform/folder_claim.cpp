@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/dos_error.h"
@@ -123,6 +124,22 @@ void ReleaseFolderClaim(const std::string& dosFolder) {
     ::unlink(it->lockPath.c_str());
   ::close(it->fd);
   claims.erase(it);
+}
+
+bool InsideClaimedFolder(const std::string& hostPath) {
+  if (claims.empty()) return false;
+  char* real = ::realpath(hostPath.c_str(), nullptr);
+  const std::string path = real != nullptr ? real : hostPath;
+  std::free(real);
+  for (const Claim& c : claims) {
+    char* folderReal = ::realpath(c.hostFolder.c_str(), nullptr);
+    const std::string folder = folderReal != nullptr ? folderReal : c.hostFolder;
+    std::free(folderReal);
+    if (path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                           path[folder.size()] == '/'))
+      return true;
+  }
+  return false;
 }
 
 std::vector<std::string> TakeAbandonedFolders(const std::string& dosParent) {

@@ -20,6 +20,10 @@ bool MakeClaimedFolder(const std::string& dosFolder);
 // folder is gone; a folder still there is left for a later run to take over.
 void ReleaseFolderClaim(const std::string& dosFolder);
 
+// Whether a host path lies inside a folder this process has claimed (its
+// work folders, whose files come from uploads).
+bool InsideClaimedFolder(const std::string& hostPath);
+
 // The folders in dosParent whose claims no live process holds: each is
 // claimed for this process now (so no other run removes it at the same
 // time) and returned, for the caller to remove and release. Lock files

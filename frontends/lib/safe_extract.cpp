@@ -37,14 +37,15 @@ struct Inspection {
   bool overLimit = false;  // refused for its size or number of files
 };
 
-// The owner's rights added, set-id and sticky bits taken away; left alone
-// when they are so already (the usual case).
-void UsableRights(const std::string& path, mode_t mode, mode_t owner) {
-  if ((mode & 07000) != 0 || (mode & owner) != owner) chmod(path.c_str(), (mode & 0777) | owner);
+// The owner's rights added, set-id and sticky bits (and `taken`) taken
+// away; left alone when they are so already (the usual case).
+void UsableRights(const std::string& path, mode_t mode, mode_t owner, mode_t taken = 0) {
+  if ((mode & (07000 | taken)) != 0 || (mode & owner) != owner)
+    chmod(path.c_str(), (mode & 0777 & ~taken) | owner);
 }
 
 // Walks what the tool wrote: plain files and folders only, within limits.
-// Rights are made usable for the owner (no set-id bits).
+// Rights are made usable for the owner (no set-id bits, no file executable).
 void Inspect(const std::string& dir, const std::string& rel, const ExtractLimits& limits, Inspection& result) {
   for (const std::string& name : Names(dir)) {
     if (!result.refused.empty()) return;
@@ -61,7 +62,10 @@ void Inspect(const std::string& dir, const std::string& rel, const ExtractLimits
         result.refused = relName + ": hard link";
         return;
       }
-      UsableRights(full, st.st_mode, 0600);
+      // A member is data: never a program to start, whatever the archive
+      // says of its rights (a packer's name among the members of the work
+      // folder the packer starts in must not be found as the packer).
+      UsableRights(full, st.st_mode, 0600, 0111);
       ++result.files;
       result.bytes += static_cast<uint64_t>(st.st_size);
       if (result.files > limits.maxFiles) result.refused = "more than " + std::to_string(limits.maxFiles) + " files";

@@ -2,6 +2,8 @@
 // bomb, members that climb out of the work folder, and member names full of
 // shell characters. Each is contained: the damage stays in the work folder,
 // which is gone afterwards, and the upload is still on disk or disposed of.
+#include <cstdlib>
+
 #include "app/process_file.h"
 #include "pipeline_fixture.h"
 #include "state/pipeline_state.h"
@@ -184,6 +186,27 @@ TEST_F(PipelineHostileTest, ShellCharactersInMemberNamesRunNothing) {
   std::string log = LogText();
   EXPECT_TRUE(Contains(log, "Extract Error: ")) << log;
   EXPECT_TRUE(Contains(log, "NAMES.ZIP OK! ")) << log;
+  ExpectContained();
+}
+
+// An upload that brings its own packer: an executable member named as the
+// configured packer, unpacked into the work folder the packer is started
+// in. Members are data: it never runs, and the real packer repacks.
+TEST_F(PipelineHostileTest, AMemberNamedAsThePackerNeverRuns) {
+  const fs::path make = host_ / "make";
+  const fs::path ran = host_ / "RAN";
+  Write(make / "PKZIP.EXE", "#!/bin/sh\ntouch '" + ran.string() + "'\nexit 0\n");
+  Write(make / "README.TXT", "harmless\r\n");
+  fs::permissions(make / "PKZIP.EXE", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string zip = "cd '" + make.string() + "' && zip -q -X '" + Host(Upload("OWN.ZIP")).string() +
+                          "' PKZIP.EXE README.TXT >/dev/null";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+
+  app::ProcessFile(Upload("OWN.ZIP"));
+
+  EXPECT_FALSE(fs::exists(ran));
+  EXPECT_TRUE(Contains(LogText(), "OWN.ZIP OK! ")) << LogText();
+  EXPECT_EQ(ZipMembers(Host(Upload("OWN.ZIP"))), (std::vector<std::string>{"PKZIP.EXE", "README.TXT"}));
   ExpectContained();
 }
 

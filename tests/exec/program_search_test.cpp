@@ -6,6 +6,7 @@
 #include "exec/program_search.h"
 #include "exec_fixture.h"
 #include "platform/child_process.h"
+#include "platform/folder_claim.h"
 
 namespace {
 
@@ -61,6 +62,23 @@ TEST_F(ProgramSearchTest, TheNameAsGivenComesFirst) {
   std::string found;
   ASSERT_TRUE(exec::FindProgram("TOOL.EXE", {Host("a")}, found));
   EXPECT_EQ(found, Host("cwd/Tool.Exe"));
+}
+
+// A work folder holds what came out of an upload: nothing in it is started,
+// whether found as the current folder, along the folders or by its path.
+TEST_F(ProgramSearchTest, NothingInAWorkFolderIsStarted) {
+  ASSERT_TRUE(platform::MakeClaimedFolder("T:\\WORK"));
+  Script("WORK/TOOL.EXE", "exit 0\n");
+  Script("a/TOOL.EXE", "exit 0\n");
+  std::filesystem::current_path(dir_ / "WORK");
+  std::string found;
+  ASSERT_TRUE(exec::FindProgram("TOOL.EXE", {Host("WORK"), Host("a")}, found));
+  EXPECT_EQ(found, Host("a/TOOL.EXE"));
+  EXPECT_FALSE(exec::FindProgram("T:\\WORK\\TOOL.EXE", {}, found));
+  EXPECT_FALSE(exec::FindProgram(Host("WORK/TOOL.EXE"), {}, found));
+  std::filesystem::current_path(savedCwd_);
+  std::filesystem::remove_all(dir_ / "WORK");
+  platform::ReleaseFolderClaim("T:\\WORK");
 }
 
 TEST_F(ProgramSearchTest, ANameWithAFolderIsOnlyTakenAsGiven) {
