@@ -25,6 +25,7 @@ constexpr std::string_view PendingPrefix = ".veltrane-lock.";
 struct Claim {
   std::string dosFolder;
   std::string hostFolder;
+  std::string realFolder;  // the host folder with every link resolved
   std::string lockPath;
   int fd = -1;
   dev_t device = 0;
@@ -57,8 +58,16 @@ int TakeLock(const std::string& path) {
   return fd;
 }
 
+// The path with every link resolved; the path itself when it cannot be.
+std::string Resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  const std::string out = real != nullptr ? real : path;
+  std::free(real);
+  return out;
+}
+
 void Keep(const std::string& dosFolder, const std::string& hostFolder, const std::string& lockPath, int fd) {
-  Claim claim{dosFolder, hostFolder, lockPath, fd, 0, 0};
+  Claim claim{dosFolder, hostFolder, Resolved(hostFolder), lockPath, fd, 0, 0};
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
     claim.device = st.st_dev;
@@ -128,13 +137,9 @@ void ReleaseFolderClaim(const std::string& dosFolder) {
 
 bool InsideClaimedFolder(const std::string& hostPath) {
   if (claims.empty()) return false;
-  char* real = ::realpath(hostPath.c_str(), nullptr);
-  const std::string path = real != nullptr ? real : hostPath;
-  std::free(real);
+  const std::string path = Resolved(hostPath);
   for (const Claim& c : claims) {
-    char* folderReal = ::realpath(c.hostFolder.c_str(), nullptr);
-    const std::string folder = folderReal != nullptr ? folderReal : c.hostFolder;
-    std::free(folderReal);
+    const std::string& folder = c.realFolder;
     if (path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
                            path[folder.size()] == '/'))
       return true;
