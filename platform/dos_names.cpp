@@ -129,7 +129,10 @@ bool HasLetterOrTilde(std::string_view name) {
 }
 
 // Reads the folder's entries (except "." and ".."), each once, without
-// keeping them; false when the folder cannot be read.
+// keeping them; false when the folder cannot be read. Reads are not kept
+// between look-ups: no change time tells reliably that a folder is still
+// the same, and an inotify watch makes the process wait several
+// milliseconds when it ends, more than one upload's look-ups cost.
 template <typename Visit>
 bool EachHostName(const std::string& hostDir, Visit visit) {
   DIR* dir = opendir(hostDir.c_str());
