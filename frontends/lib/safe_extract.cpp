@@ -289,4 +289,17 @@ int SafeExtract(const ExtractJob& job) {
   return rc;
 }
 
+int ExtractWithUnar(const std::string& tool, const std::string& archive, const std::string& destination) {
+  ExtractJob job;
+  job.tool = tool;
+  job.archive = archive;
+  job.destination = destination;
+  job.keepPaths = true;
+  job.command = [](const std::string& path, const std::string& folder) {
+    return std::vector<std::string>{"unar", "-q", "-f", "-D", "-nr", "-o", folder, path};
+  };
+  Say(tool, "extracting " + job.archive);
+  return SafeExtract(job);
+}
+
 }  // namespace toolkit

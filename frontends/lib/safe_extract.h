@@ -29,4 +29,7 @@ struct ExtractJob {
 // on standard output what happened.
 int SafeExtract(const ExtractJob& job);
 
+// Extracts, folders kept, with unar: the formats no tool here writes.
+int ExtractWithUnar(const std::string& tool, const std::string& archive, const std::string& destination);
+
 }  // namespace toolkit

@@ -32,14 +32,5 @@ int main(int argc, char** argv) {
     Say(kTool, "usage: PAK e ARCHIVE [DEST\\]");
     return kExitUsage;
   }
-  ExtractJob job;
-  job.tool = kTool;
-  job.archive = args[0];
-  job.destination = args.size() > 1 ? args[1] : ".";
-  job.keepPaths = true;
-  job.command = [](const std::string& archive, const std::string& folder) {
-    return std::vector<std::string>{"unar", "-q", "-f", "-D", "-nr", "-o", folder, archive};
-  };
-  Say(kTool, "extracting " + job.archive);
-  return SafeExtract(job);
+  return ExtractWithUnar(kTool, args[0], args.size() > 1 ? args[1] : ".");
 }

@@ -28,6 +28,24 @@ TEST_F(FileOpsTest, ExistsAndSize) {
   EXPECT_EQ(GetFileSize("C:\\BBS", size), DosAccessDenied);
 }
 
+// A link counts as what it leads to; one that leads nowhere is nothing.
+// Names as the host spells them, and in another case.
+TEST_F(FileOpsTest, ExistenceFollowsLinks) {
+  Write(C("AREA/FILE.ZIP"), "12345");
+  stdfs::create_symlink(C("AREA/FILE.ZIP"), C("AREA/LINK.ZIP"));
+  stdfs::create_symlink(C("AREA"), C("AREA/SUB"));
+  stdfs::create_symlink(C("AREA/GONE.ZIP"), C("AREA/DEAD.ZIP"));
+  for (const char* area : {"C:\\AREA\\", "C:\\area\\"}) {
+    const std::string a = area;
+    EXPECT_TRUE(FileExists(a + "LINK.ZIP")) << a;
+    EXPECT_FALSE(DirectoryExists(a + "LINK.ZIP")) << a;
+    EXPECT_TRUE(DirectoryExists(a + "SUB")) << a;
+    EXPECT_FALSE(FileExists(a + "SUB")) << a;
+    EXPECT_FALSE(FileExists(a + "DEAD.ZIP")) << a;
+    EXPECT_FALSE(DirectoryExists(a + "DEAD.ZIP")) << a;
+  }
+}
+
 TEST_F(FileOpsTest, Erase) {
   Write(C("bbs/a.txt"), "a");
   Write(C("bbs/ro.txt"), "r");
