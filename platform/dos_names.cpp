@@ -1,6 +1,5 @@
 #include "platform/dos_names.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "platform/folder_names.h"
 #include "platform/host_path.h"
 
 namespace platform::names {
@@ -128,40 +128,26 @@ bool HasLetterOrTilde(std::string_view name) {
                      [](char c) { return c == '~' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-// Reads the folder's entries (except "." and ".."), each once, without
-// keeping them; false when the folder cannot be read. Reads are not kept
-// between look-ups: no change time tells reliably that a folder is still
-// the same, and an inotify watch makes the process wait several
-// milliseconds when it ends, more than one upload's look-ups cost.
-template <typename Visit>
-bool EachHostName(const std::string& hostDir, Visit visit) {
-  DIR* dir = opendir(hostDir.c_str());
-  if (dir == nullptr) return false;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    visit(name);
-  }
-  closedir(dir);
-  return true;
-}
-
 bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
-  out.clear();
-  const bool read = EachHostName(hostDir, [&](std::string_view name) { out.emplace_back(name); });
-  std::sort(out.begin(), out.end());
-  return read;
+  const HostNames names = FolderHostNames(hostDir);
+  if (!names) {
+    out.clear();
+    return false;
+  }
+  out = *names;
+  return true;
 }
 
 }  // namespace
 
 bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vector<std::string>& out) {
   out.clear();
-  const bool read = EachHostName(hostDir, [&](std::string_view host) {
-    if (EqualNoCase(host, name)) out.emplace_back(host);
-  });
-  std::sort(out.begin(), out.end());
-  return read;
+  const HostNames names = FolderHostNames(hostDir);
+  if (!names) return false;
+  for (const std::string& host : *names) {
+    if (EqualNoCase(host, name)) out.push_back(host);
+  }
+  return true;
 }
 
 bool ListFolder(const std::string& hostDir, std::vector<FolderName>& out) {

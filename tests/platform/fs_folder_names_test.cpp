@@ -1,0 +1,174 @@
+// Folder reads kept between look-ups: every change another process makes is
+// seen at the next look-up, however soon after the read, and an unchanged
+// folder is not read again where its file system lets that be known.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/folder_names.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using platform::names::FolderHostNames;
+using platform::names::FolderRead;
+using platform::names::LastFolderRead;
+
+// A change made by another process, as another node would make it.
+void InOtherProcess(const std::function<void()>& change) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    change();
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+  const platform::names::HostNames names = FolderHostNames(dir);
+  return names ? *names : std::vector<std::string>{"<unreadable>"};
+}
+
+class KeptFolderReads : public ::testing::Test {
+ protected:
+  void SetUp() override { root_ = MakeRoot(::testing::TempDir()); }
+  void TearDown() override {
+    for (const stdfs::path& r : roots_) stdfs::remove_all(r);
+  }
+  stdfs::path MakeRoot(const stdfs::path& base) {
+    const stdfs::path r = base / ("vt_folder_names_" + std::to_string(::getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    stdfs::remove_all(r);
+    stdfs::create_directories(r / "up");
+    roots_.push_back(r);
+    return r;
+  }
+  std::string Up() const { return (root_ / "up").string(); }
+  void Touch(const std::string& name) const { std::ofstream(root_ / "up" / name) << "x"; }
+  // Whether this folder's file system lets a read be kept right after a change.
+  bool KeptAtOnce() {
+    (void)FolderHostNames(Up());
+    return LastFolderRead() == FolderRead::ReadAndKept || LastFolderRead() == FolderRead::Kept;
+  }
+
+  stdfs::path root_;
+  std::vector<stdfs::path> roots_;
+};
+
+TEST_F(KeptFolderReads, AnUnchangedFolderIsReadOnce) {
+  Touch("B.ZIP");
+  Touch("a.txt");
+  EXPECT_EQ(Names(Up()), (std::vector<std::string>{"B.ZIP", "a.txt"}));
+  if (!KeptAtOnce()) GTEST_SKIP() << "this file system's times do not tell every change apart at once";
+  EXPECT_EQ(Names(Up()), (std::vector<std::string>{"B.ZIP", "a.txt"}));
+  EXPECT_EQ(LastFolderRead(), FolderRead::Kept);
+}
+
+TEST_F(KeptFolderReads, EveryChangeByAnotherProcessIsSeenAtTheNextLookUp) {
+  Touch("OLD.ZIP");
+  Touch("GONE.ZIP");
+  (void)Names(Up());
+  const stdfs::path up = root_ / "up";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> after;
+  };
+  const std::vector<Step> steps = {
+      {"create", [&] { std::ofstream(up / "new.zip") << "x"; }, {"GONE.ZIP", "OLD.ZIP", "new.zip"}},
+      {"delete", [&] { stdfs::remove(up / "GONE.ZIP"); }, {"OLD.ZIP", "new.zip"}},
+      {"rename within", [&] { stdfs::rename(up / "OLD.ZIP", up / "OLD.$$$"); }, {"OLD.$$$", "new.zip"}},
+      {"move out", [&] { stdfs::rename(up / "new.zip", root_ / "new.zip"); }, {"OLD.$$$"}},
+      {"move in", [&] { stdfs::rename(root_ / "new.zip", up / "back.zip"); }, {"OLD.$$$", "back.zip"}},
+      {"folder", [&] { stdfs::create_directory(up / "SUB"); }, {"OLD.$$$", "SUB", "back.zip"}},
+      {"link", [&] { stdfs::create_hard_link(up / "back.zip", up / "LINK.ZIP"); },
+       {"LINK.ZIP", "OLD.$$$", "SUB", "back.zip"}},
+      {"rename over", [&] { stdfs::rename(up / "OLD.$$$", up / "LINK.ZIP"); }, {"LINK.ZIP", "SUB", "back.zip"}},
+      {"case", [&] { stdfs::rename(up / "back.zip", up / "BACK.ZIP"); }, {"BACK.ZIP", "LINK.ZIP", "SUB"}},
+      {"make and remove", [&] { std::ofstream(up / "tmp") << "x"; stdfs::remove(up / "tmp"); },
+       {"BACK.ZIP", "LINK.ZIP", "SUB"}},
+  };
+  const bool kept = KeptAtOnce();
+  for (const Step& step : steps) {
+    InOtherProcess(step.change);
+    EXPECT_EQ(Names(Up()), step.after) << step.what;
+    if (kept) {
+      EXPECT_EQ(LastFolderRead(), FolderRead::ReadAndKept) << step.what;
+    }
+    EXPECT_EQ(Names(Up()), step.after) << step.what << ", asked again";
+    if (kept) {
+      EXPECT_EQ(LastFolderRead(), FolderRead::Kept) << step.what << ", asked again";
+    }
+  }
+}
+
+TEST_F(KeptFolderReads, APathThatNowNamesAnotherFolderIsReadAgain) {
+  Touch("FIRST.ZIP");
+  (void)Names(Up());
+  (void)Names(Up());
+  InOtherProcess([&] {
+    stdfs::rename(root_ / "up", root_ / "old");
+    stdfs::create_directory(root_ / "up");
+    std::ofstream(root_ / "up" / "SECOND.ZIP") << "x";
+  });
+  EXPECT_EQ(Names(Up()), std::vector<std::string>{"SECOND.ZIP"});
+  InOtherProcess([&] { std::ofstream(root_ / "old" / "THIRD.ZIP") << "x"; });
+  EXPECT_EQ(Names(Up()), std::vector<std::string>{"SECOND.ZIP"});
+  EXPECT_EQ(Names((root_ / "old").string()), (std::vector<std::string>{"FIRST.ZIP", "THIRD.ZIP"}));
+}
+
+TEST_F(KeptFolderReads, MoreFoldersThanAreKeptStayRight) {
+  std::vector<std::string> dirs;
+  for (int i = 0; i < 40; ++i) {
+    dirs.push_back((root_ / ("d" + std::to_string(i))).string());
+    stdfs::create_directory(dirs.back());
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < dirs.size(); ++i) {
+      InOtherProcess([&] { std::ofstream(dirs[i] + "/F" + std::to_string(round)) << "x"; });
+      std::vector<std::string> expected;
+      for (int r = 0; r <= round; ++r) expected.push_back("F" + std::to_string(r));
+      ASSERT_EQ(Names(dirs[i]), expected) << dirs[i];
+      const size_t other = (i * 7) % dirs.size();
+      ASSERT_EQ(Names(dirs[other]).size(), other <= i ? round + 1u : round + 0u) << dirs[other];
+    }
+  }
+}
+
+// Where a folder's times only move with the clock's tick, a folder changed
+// just now is read every time: another change within the same tick would
+// leave its times as they are.
+TEST_F(KeptFolderReads, AJustChangedFolderWhoseTimesMoveByTicksIsNotKept) {
+  if (!stdfs::is_directory("/dev/shm") || ::access("/dev/shm", W_OK) != 0) GTEST_SKIP() << "no tmpfs";
+  const stdfs::path shm = MakeRoot("/dev/shm");
+  const std::string dir = (shm / "up").string();
+  std::ofstream(shm / "up" / "A.ZIP") << "x";
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"A.ZIP"});
+  EXPECT_EQ(LastFolderRead(), FolderRead::ReadUnkept);
+  InOtherProcess([&] { std::ofstream(shm / "up" / "a.zip") << "x"; });
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.ZIP", "a.zip"}));
+}
+
+TEST_F(KeptFolderReads, FoldersOfOtherFileSystemsAreReadEachTime) {
+  EXPECT_FALSE(Names("/proc/self/fd").empty());
+  EXPECT_EQ(LastFolderRead(), FolderRead::ReadUnkept);
+  EXPECT_EQ(FolderHostNames((root_ / "missing").string()), nullptr);
+  EXPECT_EQ(LastFolderRead(), FolderRead::Failed);
+  Touch("FILE");
+  EXPECT_EQ(FolderHostNames((root_ / "up" / "FILE").string()), nullptr);
+  EXPECT_EQ(LastFolderRead(), FolderRead::Failed);
+}
+
+}  // namespace
