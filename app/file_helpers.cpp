@@ -81,14 +81,12 @@ uint16_t MoveToDirectory(std::string_view path, std::string_view directory) {
 }
 
 bool GetFileStamp(std::string_view path, uint32_t& stamp, int64_t& size) {
-  // A folder opens for reading on this system but is no file to process.
-  if (!platform::FileExists(path)) return false;
+  // Only a plain file opens: a folder is no file to process.
   platform::DosFile file;
   if (file.Open(path, platform::OpenMode::Read) != platform::DosOk) return false;
   uint32_t fileStamp = 0;
   int64_t fileSize = 0;
-  if (platform::GetFileStamp(path, fileStamp) != platform::DosOk || file.Size(fileSize) != platform::DosOk)
-    return false;
+  if (file.Stamp(fileStamp) != platform::DosOk || file.Size(fileSize) != platform::DosOk) return false;
   stamp = state::NestingLevel == 0 && config::Config.TimeStampOption == config::TimeStamp::Current ? StampNow() : fileStamp;
   size = fileSize;
   return true;
@@ -99,8 +97,7 @@ void SetFileStamp(std::string_view path, uint32_t stamp, int64_t& size) {
   if (file.Open(path, platform::OpenMode::Read) != platform::DosOk) return;
   int64_t fileSize = 0;
   if (file.Size(fileSize) == platform::DosOk) size = fileSize;
-  (void)file.Close();
-  (void)platform::SetFileStamp(path, stamp);
+  (void)file.SetStamp(stamp);
 }
 
 }  // namespace app

@@ -167,6 +167,23 @@ uint16_t DosFile::Size(int64_t& size) {
   return DosOk;
 }
 
+uint16_t DosFile::Stamp(uint32_t& stamp) {
+  if (fd_ < 0) return DosInvalidHandle;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  stamp = StampFromUnixTime(static_cast<int64_t>(st.st_mtime));
+  return DosOk;
+}
+
+uint16_t DosFile::SetStamp(uint32_t stamp) {
+  if (fd_ < 0) return DosInvalidHandle;
+  struct timespec times[2] {};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(UnixTimeFromStamp(stamp));
+  times[1].tv_nsec = 0;
+  return ::futimens(fd_, times) != 0 ? DosErrorFromErrno(errno) : static_cast<uint16_t>(DosOk);
+}
+
 uint16_t DosFile::Truncate(int64_t size) {
   if (fd_ < 0) return DosInvalidHandle;
   if (size < 0) return DosInvalidFunction;

@@ -135,6 +135,10 @@ class DosFile {
   uint16_t Seek(int64_t pos);
   uint16_t Position(int64_t& pos);
   uint16_t Size(int64_t& size);
+  // The file's date and time, read or set through the handle (one look-up
+  // of the name for both the open and the stamp).
+  uint16_t Stamp(uint32_t& stamp);
+  uint16_t SetStamp(uint32_t stamp);
   uint16_t Truncate(int64_t size);
   uint16_t Commit();  // flush to disk
 

@@ -87,6 +87,20 @@ TEST_F(FileStampTest, GetAndSetFileStamps) {
   ASSERT_EQ(GetFileStamp("C:\\F.TXT", stamp), DosOk);
   EXPECT_EQ(stamp, PackStamp(2010, 2, 28, 23, 58, 44));
 
+  // Through a handle, also on a read-only file: the stamp is the owner's to set.
+  ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+  {
+    DosFile file;
+    ASSERT_EQ(file.Open("C:\\F.TXT", OpenMode::Read), DosOk);
+    ASSERT_EQ(file.SetStamp(PackStamp(2003, 9, 1, 8, 30, 2)), DosOk);
+    ASSERT_EQ(file.Stamp(stamp), DosOk);
+    EXPECT_EQ(stamp, PackStamp(2003, 9, 1, 8, 30, 2));
+  }
+  EXPECT_EQ(hostTime(), LocalTime(2003, 9, 1, 8, 30, 2));
+  DosFile closed;
+  EXPECT_EQ(closed.Stamp(stamp), DosInvalidHandle);
+  EXPECT_EQ(closed.SetStamp(stamp), DosInvalidHandle);
+
   EXPECT_EQ(GetFileStamp("C:\\NONE.TXT", stamp), DosFileNotFound);
   EXPECT_EQ(SetFileStamp("C:\\NONE.TXT", stamp), DosFileNotFound);
   EXPECT_EQ(SetFileStamp("C:\\NODIR\\NONE.TXT", stamp), DosPathNotFound);
