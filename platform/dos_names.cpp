@@ -135,6 +135,7 @@ bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
     return false;
   }
   out = *names;
+  std::sort(out.begin(), out.end());
   return true;
 }
 
@@ -147,6 +148,7 @@ bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vecto
   for (const std::string& host : *names) {
     if (EqualNoCase(host, name)) out.push_back(host);
   }
+  std::sort(out.begin(), out.end());
   return true;
 }
 

@@ -133,7 +133,6 @@ HostNames ReadFolder(const std::string& hostDir) {
     names->emplace_back(name);
   }
   closedir(dir);
-  std::sort(names->begin(), names->end());
   return names;
 }
 

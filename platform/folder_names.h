@@ -29,8 +29,8 @@ namespace platform::names {
 
 using HostNames = std::shared_ptr<const std::vector<std::string>>;
 
-// The entries of a host folder except "." and "..", in byte order; null
-// when the folder cannot be read.
+// The entries of a host folder except "." and "..", in the order the folder
+// gives them; null when the folder cannot be read.
 HostNames FolderHostNames(const std::string& hostDir);
 
 // How the last FolderHostNames call answered, for tests.

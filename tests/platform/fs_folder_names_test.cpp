@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,10 @@ void InOtherProcess(const std::function<void()>& change) {
 
 std::vector<std::string> Names(const std::string& dir) {
   const platform::names::HostNames names = FolderHostNames(dir);
-  return names ? *names : std::vector<std::string>{"<unreadable>"};
+  if (!names) return {"<unreadable>"};
+  std::vector<std::string> sorted = *names;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
 }
 
 class KeptFolderReads : public ::testing::Test {
