@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string_view>
 
 namespace platform::names {
@@ -47,21 +47,28 @@ bool KernelGivesDistinctTimes() {
 // The type name the mount table gives the file system of a device ("ext4"),
 // as ext2 and ext3 share ext4's magic number but not its times.
 std::string MountedType(dev_t device) {
-  std::ifstream in("/proc/self/mountinfo");
+  // Plain stdio: a stream object would bring in the locale's memory for one read.
+  FILE* in = std::fopen("/proc/self/mountinfo", "re");
+  if (in == nullptr) return "";
   const std::string id = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string type;
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  while (type.empty() && ::getline(&buffer, &capacity, in) > 0) {
     // "36 35 98:0 /root /mnt rw,noatime shared:1 - ext4 /dev/sda1 rw"
-    size_t a = line.find(' ');
-    size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
-    size_t c = b == std::string::npos ? b : line.find(' ', b + 1);
-    if (c == std::string::npos || line.compare(b + 1, c - b - 1, id) != 0) continue;
+    const std::string_view line = buffer;
+    const size_t a = line.find(' ');
+    const size_t b = a == std::string_view::npos ? a : line.find(' ', a + 1);
+    const size_t c = b == std::string_view::npos ? b : line.find(' ', b + 1);
+    if (c == std::string_view::npos || line.substr(b + 1, c - b - 1) != id) continue;
     const size_t dash = line.find(" - ");
-    if (dash == std::string::npos) continue;
-    const size_t end = line.find(' ', dash + 3);
-    return line.substr(dash + 3, end == std::string::npos ? std::string::npos : end - dash - 3);
+    if (dash == std::string_view::npos) continue;
+    const size_t end = line.find_first_of(" \n", dash + 3);
+    type = std::string(line.substr(dash + 3, end == std::string_view::npos ? std::string_view::npos : end - dash - 3));
   }
-  return "";
+  std::free(buffer);
+  std::fclose(in);
+  return type;
 }
 
 ChangeTimes TimesOf(const std::string& hostDir, dev_t device) {
