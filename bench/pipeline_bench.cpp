@@ -4,7 +4,8 @@
 // starts the same children with the same arguments in the same folders,
 // through the same runner. Reports the wall time of both, their ratio
 // (overall, and per upload min / median / max), the processor time of the
-// program itself and of its children, and the peak resident memory.
+// program itself and of its children, the time of the file work the floor
+// does outside its timed part, and the peak resident memory.
 //
 // usage: pipeline_bench [FOLDER [UPLOADS]]   (FOLDER a host folder, default
 // /tmp; UPLOADS default 200). Run it on an optimized build.
@@ -191,18 +192,27 @@ std::string Outcome(const fs::path& uploads, int i) {
 // extractor, no archive for the packer (the program has set the upload
 // aside as ".$$$"), no report left by the last scan, the work folder erased
 // after packing.
+//
+// `fileSeconds` gets the time of that file work (making the work folder,
+// erasing the old archive, the report and the work folder): what the
+// cheapest loop leaving the same files would spend beside its children.
 double Floor(const std::vector<ChildLine>& children, const fs::path& tools, const fs::path& workDrive,
-             std::string& failure, double& runnerSeconds) {
+             std::string& failure, double& runnerSeconds, double& fileSeconds) {
   const fs::path home = fs::current_path();
   double seconds = 0;
   std::vector<fs::path> workFolders;
+  auto fileWork = [&](const auto& work) {
+    const auto start = Clock::now();
+    work();
+    fileSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  };
   for (const ChildLine& child : children) {
-    fs::create_directories(child.folder);
+    fileWork([&] { fs::create_directories(child.folder); });
     fs::current_path(child.folder);
     if (child.tool == "PKZIP.EXE") {
       for (const std::string& a : child.args) {
         if (!a.empty() && a[0] != '-') {
-          fs::remove(a);
+          fileWork([&] { fs::remove(a); });
           break;
         }
       }
@@ -217,7 +227,7 @@ double Floor(const std::vector<ChildLine>& children, const fs::path& tools, cons
     // The program erases the scanner's report once read; left in place it
     // would be truncated and rewritten by the next scan instead of made anew.
     for (size_t a = 0; child.tool == "SCAN.EXE" && a + 1 < child.args.size(); ++a)
-      if (child.args[a] == "/REPORT") fs::remove(child.args[a + 1]);
+      if (child.args[a] == "/REPORT") fileWork([&] { fs::remove(child.args[a + 1]); });
     if (failure.empty() && (outcome.startError != 0 || outcome.signalled || outcome.exitCode != 0)) {
       failure = child.tool + " in " + child.folder + " ended with " +
                 (outcome.startError != 0 ? "start error " + std::to_string(outcome.startError)
@@ -226,7 +236,9 @@ double Floor(const std::vector<ChildLine>& children, const fs::path& tools, cons
     }
   }
   fs::current_path(home);
-  for (const fs::path& folder : workFolders) fs::remove_all(folder);
+  fileWork([&] {
+    for (const fs::path& folder : workFolders) fs::remove_all(folder);
+  });
   return seconds;
 }
 
@@ -316,7 +328,8 @@ int main(int argc, char** argv) {
   ResetUploads(root / "stage", uploads, root / "w");
   ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
   status::ResetStatistics();
-  double wall = 0, floor = 0, self = 0, selfKernel = 0, kids = 0, floorKids = 0, floorSelf = 0, floorRunner = 0;
+  double wall = 0, floor = 0, self = 0, selfKernel = 0, kids = 0, floorKids = 0, floorSelf = 0, floorRunner = 0,
+         floorFiles = 0;
   std::vector<double> ratios;
   auto throughProgram = [&](int i, double& one) {
     RestoreUpload(root / "stage", uploads, i);
@@ -336,7 +349,7 @@ int main(int argc, char** argv) {
     RestoreUpload(root / "stage", uploads, i);
     std::string failure;
     const double floorKids0 = ChildrenSeconds(), floorSelf0 = SelfSeconds();
-    bare = Floor(children[static_cast<size_t>(i)], tools, root / "w", failure, floorRunner);
+    bare = Floor(children[static_cast<size_t>(i)], tools, root / "w", failure, floorRunner, floorFiles);
     floorKids += ChildrenSeconds() - floorKids0;
     floorSelf += SelfSeconds() - floorSelf0;
     floor += bare;
@@ -383,6 +396,8 @@ int main(int argc, char** argv) {
   std::printf("above the floor, wall      %.2f s  (%.2f ms per upload)\n", wall - floor, 1000 * (wall - floor) / count);
   std::printf("program / floor, wall      %.3f overall; per upload min %.3f median %.3f max %.3f\n", wall / floor,
               Percentile(ratios, 0), Percentile(ratios, 0.5), Percentile(ratios, 1));
+  std::printf("floor's file work, untimed %.2f s  (%.2f ms per upload); program / (floor + it), wall %.3f\n",
+              floorFiles, 1000 * floorFiles / count, wall / (floor + floorFiles));
   std::printf("peak resident memory       %ld KiB\n", peakKiB);
   fs::remove_all(root);
   return processed == count ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_path_parts.h"
 #include "platform/exe_config.h"
 #include "platform/drive_map.h"
 #include "platform/host_path.h"
@@ -13,7 +14,7 @@ namespace platform {
 
 std::string CurrentDirectory() {
   std::string dos;
-  if (HostToDos(host::CurrentDirectory(), dos)) return dos;
+  if (dospath::CurrentDirectoryToDos(dos)) return dos;
   // Started outside every drive: the program works from the first drive's root.
   char letter = drives::FirstDrive();
   return std::string(1, letter == 0 ? 'C' : letter) + ":\\";

@@ -6,16 +6,16 @@
 #include <cstdlib>
 
 #include "platform/dos_fs.h"
-#include "platform/host_path.h"
+#include "platform/dos_path_parts.h"
 
 namespace platform {
 namespace {
 
-// The same folder, however it is named (a link or another mount of it).
-bool SameFolder(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+// Whether a folder is the current one, however it is named (a link or
+// another mount of it).
+bool IsCurrentFolder(const struct stat& folder) {
+  struct stat current {};
+  return ::stat(".", &current) == 0 && folder.st_dev == current.st_dev && folder.st_ino == current.st_ino;
 }
 
 }  // namespace
@@ -34,10 +34,13 @@ DosStatus MakeDirectory(std::string_view dos) {
 
 DosStatus RemoveDirectory(std::string_view dos) {
   std::string path;
-  uint16_t rc = DosToHost(dos, path);
+  struct stat st {};
+  uint16_t rc = dospath::ToHost(dos, path, &st);
   if (rc != DosOk) return rc;
-  if (!host::IsDirectory(path)) return DosPathNotFound;
-  if (SameFolder(path, ".")) return DosCurrentDirectory;
+  // The look-up's own lstat answers unless the path is a link (followed).
+  if ((st.st_nlink == 0 || S_ISLNK(st.st_mode)) && ::stat(path.c_str(), &st) != 0) return DosPathNotFound;
+  if (!S_ISDIR(st.st_mode)) return DosPathNotFound;
+  if (IsCurrentFolder(st)) return DosCurrentDirectory;
   if (::rmdir(path.c_str()) == 0) return DosOk;
   int err = errno;
   if (err == ENOENT || err == ENOTDIR) return DosPathNotFound;

@@ -67,7 +67,7 @@ namespace dospath {
 void CurrentParts(char& letter, std::vector<std::string>& comps) {
   comps.clear();
   std::string dos;
-  if (HostToDos(host::CurrentDirectory(), dos)) {
+  if (CurrentDirectoryToDos(dos)) {
     letter = dos[0];
     AddComponents(std::string_view(dos).substr(2), comps);
     return;
@@ -162,6 +162,10 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
     }
   }
   if (resolved.empty()) resolved = host::ResolveFolders(abs);
+  return dospath::ResolvedHostToDos(resolved, abs, dos);
+}
+
+bool dospath::ResolvedHostToDos(const std::string& resolved, const std::string& abs, std::string& dos) {
   char letter = 0;
   std::string rest;
   if (!drives::DriveOfHost(resolved, letter, rest) && !drives::DriveOfHost(abs, letter, rest)) return false;
@@ -181,6 +185,13 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
   if (out.size() == 2) out += "\\";
   dos = out;
   return true;
+}
+
+bool dospath::CurrentDirectoryToDos(std::string& dos) {
+  // The kernel gives the current directory with every link already
+  // followed: there is nothing left to resolve.
+  const std::string cwd = host::CurrentDirectory();
+  return ResolvedHostToDos(cwd, cwd, dos);
 }
 
 uint16_t dospath::ToHost(std::string_view dos, std::string& hostPath, struct stat* found) {

@@ -20,6 +20,13 @@ uint16_t Parse(std::string_view dos, char& letter, std::vector<std::string>& com
 // exists as spelled (its answer costs no second look), else its st_nlink is 0.
 std::string Resolve(char letter, const std::vector<std::string>& comps, struct stat* found = nullptr);
 
+// The DOS form of a host path whose folders hold no links any more
+// (`resolved`), or failing that of the path as given (`abs`); false when
+// neither lies on a drive.
+bool ResolvedHostToDos(const std::string& resolved, const std::string& abs, std::string& dos);
+// The DOS form of the current directory; false when it lies on no drive.
+bool CurrentDirectoryToDos(std::string& dos);
+
 // DosToHost, with the lstat of the host path when Resolve had it.
 uint16_t ToHost(std::string_view dos, std::string& hostPath, struct stat* found);
 

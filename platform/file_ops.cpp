@@ -47,10 +47,11 @@ bool DirectoryExists(std::string_view dos) {
 // members, and work folders must still be cleared.
 DosStatus EraseFile(std::string_view dos) {
   std::string path;
-  uint16_t rc = DosToHost(dos, path);
-  if (rc != DosOk) return rc;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return host::ErrorForPath(errno, path);
+  uint16_t rc = dospath::ToHost(dos, path, &st);
+  if (rc != DosOk) return rc;
+  // The look-up's own lstat answers when it found the path as spelled.
+  if (st.st_nlink == 0 && ::lstat(path.c_str(), &st) != 0) return host::ErrorForPath(errno, path);
   if (S_ISDIR(st.st_mode)) return DosAccessDenied;
   if (::unlink(path.c_str()) != 0) return host::ErrorForPath(errno, path);
   return DosOk;

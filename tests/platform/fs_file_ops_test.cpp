@@ -57,6 +57,15 @@ TEST_F(FileOpsTest, Erase) {
   EXPECT_EQ(EraseFile("C:\\NONE\\A.TXT"), DosPathNotFound);
   EXPECT_EQ(EraseFile("C:\\BBS"), DosAccessDenied);
   EXPECT_TRUE(stdfs::is_directory(C("bbs")));
+  // Names spelled as the host spells them; a link goes, not what it names.
+  Write(C("UP/B.TXT"), "b");
+  stdfs::create_directories(C("UP/SUB"));
+  stdfs::create_symlink("B.TXT", C("UP/LINK.TXT"));
+  EXPECT_EQ(EraseFile("C:\\UP\\LINK.TXT"), DosOk);
+  EXPECT_TRUE(stdfs::exists(C("UP/B.TXT")));
+  EXPECT_EQ(EraseFile("C:\\UP\\B.TXT"), DosOk);
+  EXPECT_FALSE(stdfs::exists(C("UP/B.TXT")));
+  EXPECT_EQ(EraseFile("C:\\UP\\SUB"), DosAccessDenied);
 }
 
 TEST_F(FileOpsTest, Rename) {
@@ -135,6 +144,15 @@ TEST_F(FileOpsTest, RemoveDirectory) {
   ASSERT_EQ(ChangeDirectory("C:\\"), DosOk);
   EXPECT_EQ(RemoveDirectory("C:\\WORK\\X2"), DosOk);
   EXPECT_FALSE(stdfs::exists(C("work/x2")));
+  // Spelled as the host spells it, and through a link to it.
+  stdfs::create_directories(C("UP/X3"));
+  stdfs::create_directory_symlink("X3", C("UP/LNK"));
+  ASSERT_EQ(ChangeDirectory("C:\\UP\\X3"), DosOk);
+  EXPECT_EQ(RemoveDirectory("C:\\UP\\X3"), DosCurrentDirectory);
+  EXPECT_EQ(RemoveDirectory("C:\\UP\\LNK"), DosCurrentDirectory);
+  ASSERT_EQ(ChangeDirectory("C:\\"), DosOk);
+  EXPECT_EQ(RemoveDirectory("C:\\UP\\X3"), DosOk);
+  EXPECT_FALSE(stdfs::exists(C("UP/X3")));
 }
 
 }  // namespace
