@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string_view>
 
 namespace platform::names {
@@ -126,9 +127,12 @@ struct KeptRead {
   struct stat before {};
   HostNames names;
 };
+// Guards the kept reads and the file system kinds: a look-up may come from
+// any thread.
+std::mutex keptLock;
 std::vector<KeptRead> kept;  // the most recently used first
 
-FolderRead lastRead = FolderRead::Failed;
+thread_local FolderRead lastRead = FolderRead::Failed;
 
 HostNames ReadFolder(const std::string& hostDir) {
   DIR* dir = opendir(hostDir.c_str());
@@ -154,16 +158,21 @@ HostNames FolderHostNames(const std::string& hostDir) {
     lastRead = names ? FolderRead::ReadUnkept : FolderRead::Failed;
     return names;
   }
-  const auto known = std::find_if(kept.begin(), kept.end(), [&](const KeptRead& k) { return k.hostDir == hostDir; });
-  if (known != kept.end()) {
-    if (Unchanged(known->before, before)) {
-      std::rotate(kept.begin(), known, known + 1);
-      lastRead = FolderRead::Kept;
-      return kept.front().names;
+  bool keep = false;
+  {
+    const std::lock_guard<std::mutex> guard(keptLock);
+    const auto known =
+        std::find_if(kept.begin(), kept.end(), [&](const KeptRead& k) { return k.hostDir == hostDir; });
+    if (known != kept.end()) {
+      if (Unchanged(known->before, before)) {
+        std::rotate(kept.begin(), known, known + 1);
+        lastRead = FolderRead::Kept;
+        return kept.front().names;
+      }
+      kept.erase(known);
     }
-    kept.erase(known);
+    keep = LaterChangesShow(hostDir, before);
   }
-  const bool keep = LaterChangesShow(hostDir, before);
   HostNames names = ReadFolder(hostDir);
   if (!names) {
     lastRead = FolderRead::Failed;
@@ -171,6 +180,8 @@ HostNames FolderHostNames(const std::string& hostDir) {
   }
   lastRead = keep ? FolderRead::ReadAndKept : FolderRead::ReadUnkept;
   if (keep) {
+    const std::lock_guard<std::mutex> guard(keptLock);
+    std::erase_if(kept, [&](const KeptRead& k) { return k.hostDir == hostDir; });
     if (kept.size() >= KeptFolders) kept.pop_back();
     kept.insert(kept.begin(), KeptRead{hostDir, before, names});
   }

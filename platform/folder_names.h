@@ -33,7 +33,7 @@ using HostNames = std::shared_ptr<const std::vector<std::string>>;
 // gives them; null when the folder cannot be read.
 HostNames FolderHostNames(const std::string& hostDir);
 
-// How the last FolderHostNames call answered, for tests.
+// How the last FolderHostNames call of this thread answered, for tests.
 enum class FolderRead { Kept, ReadAndKept, ReadUnkept, Failed };
 FolderRead LastFolderRead();
 
