@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "other_process.h"
 #include "platform/folder_names.h"
 
 namespace {
@@ -24,18 +24,7 @@ using platform::names::FolderHostNames;
 using platform::names::FolderRead;
 using platform::names::LastFolderRead;
 
-// A change made by another process, as another node would make it.
-void InOtherProcess(const std::function<void()>& change) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    change();
-    std::_Exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
+using fs_test::InOtherProcess;
 
 std::vector<std::string> Names(const std::string& dir) {
   const platform::names::HostNames names = FolderHostNames(dir);

@@ -2,7 +2,6 @@
 // node's new name, its case, its removal; and names without letters, which
 // have one spelling only, are found or not without a look at the folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,24 +10,14 @@
 #include <functional>
 #include <string>
 
+#include "other_process.h"
 #include "platform/dos_fs.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-// A change made by another process, as another node would make it.
-void InOtherProcess(const std::function<void()>& change) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    change();
-    std::_Exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
+using fs_test::InOtherProcess;
 
 class OtherProcessNames : public ::testing::Test {
  protected:
