@@ -109,7 +109,10 @@ bool Unchanged(const struct stat& a, const struct stat& b) {
 bool LaterChangesShow(const std::string& hostDir, const struct stat& st) {
   switch (TimesOf(hostDir, st.st_dev)) {
     case ChangeTimes::Distinct:
-      return true;
+      // Only where times have more than whole seconds (an ext4 made with
+      // small inodes keeps seconds only, and one second holds many changes).
+      if (st.st_ctim.tv_nsec != 0) return true;
+      [[fallthrough]];
     case ChangeTimes::Ticked: {
       timespec now{};
       ::clock_gettime(CLOCK_REALTIME_COARSE, &now);

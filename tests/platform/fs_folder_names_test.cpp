@@ -38,6 +38,7 @@ class KeptFolderReads : public ::testing::Test {
  protected:
   void SetUp() override { root_ = MakeRoot(::testing::TempDir()); }
   void TearDown() override {
+    if (!mounted_.empty()) (void)std::system(("umount '" + mounted_.string() + "' >/dev/null 2>&1").c_str());
     for (const stdfs::path& r : roots_) stdfs::remove_all(r);
   }
   stdfs::path MakeRoot(const stdfs::path& base) {
@@ -58,6 +59,7 @@ class KeptFolderReads : public ::testing::Test {
 
   stdfs::path root_;
   std::vector<stdfs::path> roots_;
+  stdfs::path mounted_;  // a file system this test mounted
 };
 
 TEST_F(KeptFolderReads, AnUnchangedFolderIsReadOnce) {
@@ -151,6 +153,28 @@ TEST_F(KeptFolderReads, AJustChangedFolderWhoseTimesMoveByTicksIsNotKept) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"A.ZIP"});
   EXPECT_EQ(LastFolderRead(), FolderRead::ReadUnkept);
   InOtherProcess([&] { std::ofstream(shm / "up" / "a.zip") << "x"; });
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.ZIP", "a.zip"}));
+}
+
+// An ext4 made with small inodes keeps whole seconds only: there a change
+// within the second of the read leaves the folder's times as they were.
+TEST_F(KeptFolderReads, AFolderWithWholeSecondTimesChangedJustNowIsNotKept) {
+  const stdfs::path image = root_ / "seconds.img";
+  const stdfs::path mount = root_ / "seconds";
+  stdfs::create_directories(mount);
+  const std::string quiet = " >/dev/null 2>&1";
+  if (::geteuid() != 0 ||
+      std::system(("truncate -s 16M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" + image.string() + "'" +
+                   quiet).c_str()) != 0 ||
+      std::system(("mount -o loop '" + image.string() + "' '" + mount.string() + "'" + quiet).c_str()) != 0)
+    GTEST_SKIP() << "no ext4 of small inodes can be mounted here";
+  mounted_ = mount;
+  const std::string dir = (mount / "up").string();
+  stdfs::create_directories(dir);
+  std::ofstream(mount / "up" / "A.ZIP") << "x";
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"A.ZIP"});
+  EXPECT_EQ(LastFolderRead(), FolderRead::ReadUnkept);
+  InOtherProcess([&] { std::ofstream(mount / "up" / "a.zip") << "x"; });
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.ZIP", "a.zip"}));
 }
 
