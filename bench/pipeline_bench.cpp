@@ -7,8 +7,9 @@
 // program itself and of its children, the time of the file work the floor
 // does outside its timed part, and the peak resident memory.
 //
-// usage: pipeline_bench [FOLDER [UPLOADS]]   (FOLDER a host folder, default
-// /tmp; UPLOADS default 200). Run it on an optimized build.
+// usage: pipeline_bench [FOLDER [UPLOADS [MEMBERS]]]   (FOLDER a host folder,
+// default /tmp; UPLOADS default 200; MEMBERS, the small members of each
+// upload, default 20). Run it on an optimized build.
 //
 // The children's command lines are learnt in a first pass through small
 // recording scripts placed ahead of the tools on PATH, upload by upload,
@@ -71,11 +72,13 @@ std::string UploadName(int i) {
   return name;
 }
 
-// Uploads of three members each: text, a program-like binary and FILE_ID.DIZ.
-bool MakeUploads(const fs::path& stage, int count) {
+// Uploads of `members` members each (at least three): a text, a
+// program-like binary, FILE_ID.DIZ, and small texts for the rest.
+bool MakeUploads(const fs::path& stage, int count, int members) {
   fs::create_directories(stage / "members");
   for (int i = 0; i < count; ++i) {
     const fs::path m = stage / "members";
+    std::string names = "README.TXT PROGRAM.EXE FILE_ID.DIZ";
     std::ofstream(m / "README.TXT") << "Upload " << i << " of the benchmark.\r\n" << std::string(2000 + i, 'r');
     std::string program(20000, '\0');
     uint32_t x = 2463534242u + static_cast<uint32_t>(i);
@@ -85,8 +88,15 @@ bool MakeUploads(const fs::path& stage, int count) {
     }
     std::ofstream(m / "PROGRAM.EXE", std::ios::binary) << program;
     std::ofstream(m / "FILE_ID.DIZ") << "Benchmark upload number " << i << "\r\n";
-    if (Shell(m, "zip -q -X '" + (stage / UploadName(i)).string() + "' README.TXT PROGRAM.EXE FILE_ID.DIZ") != 0)
-      return false;
+    for (int k = 3; k < members; ++k) {
+      char name[24];
+      std::snprintf(name, sizeof name, "TEXT%04d.TXT", k);
+      std::ofstream(m / name) << "Part " << k << " of upload " << i << ".\r\n"
+                              << std::string(static_cast<size_t>(500 + 97 * k + i % 50), static_cast<char>('a' + k % 26));
+      names += std::string(" ") + name;
+    }
+    if (Shell(m, "zip -q -X '" + (stage / UploadName(i)).string() + "' " + names) != 0) return false;
+    for (const auto& e : fs::directory_iterator(m)) fs::remove(e.path());
   }
   fs::remove_all(stage / "members");
   return true;
@@ -258,10 +268,11 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 constexpr const char* UsageText =
-    "usage: pipeline_bench [FOLDER [UPLOADS]]\n"
-    "Runs UPLOADS ZIP uploads (default 200) through the whole pipeline with the\n"
-    "real tools on a demonstration board made in a scratch folder inside FOLDER\n"
-    "(a host folder, default /tmp), next to the bare cost of their child programs.\n"
+    "usage: pipeline_bench [FOLDER [UPLOADS [MEMBERS]]]\n"
+    "Runs UPLOADS ZIP uploads (default 200) of MEMBERS small members each\n"
+    "(default 20, at least 3) through the whole pipeline with the real tools on a\n"
+    "demonstration board made in a scratch folder inside FOLDER (a host folder,\n"
+    "default /tmp), next to the bare cost of their child programs.\n"
     "Run it on an optimized build.\n";
 
 int main(int argc, char** argv) {
@@ -270,7 +281,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int count = argc > 2 ? std::atoi(argv[2]) : 200;
-  if (argc > 3 || (argc > 1 && argv[1][0] == '-') || count <= 0) {
+  const int members = argc > 3 ? std::atoi(argv[3]) : 20;
+  if (argc > 4 || (argc > 1 && argv[1][0] == '-') || count <= 0 || members < 3 || members > 999) {
     std::fputs(UsageText, stderr);
     return 2;
   }
@@ -285,8 +297,8 @@ int main(int argc, char** argv) {
   const fs::path record = root / "children.rec";
   MakeShims(tools, root / "shims", record);
 
-  std::printf("Making %d ZIP uploads and the board...\n", count);
-  if (!MakeUploads(root / "stage", count) || !MakeBoard(count)) {
+  std::printf("Making %d ZIP uploads of %d members and the board...\n", count, members);
+  if (!MakeUploads(root / "stage", count, members) || !MakeBoard(count)) {
     std::fprintf(stderr, "could not set up the uploads or the board\n");
     return 1;
   }

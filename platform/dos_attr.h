@@ -9,5 +9,7 @@
 namespace platform {
 
 uint8_t AttributesOf(const std::string& hostPath, const struct stat& st);
+// The same for the entry `name` of the folder open as `dirFd`.
+uint8_t AttributesAt(int dirFd, const std::string& name, const struct stat& st);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/folder_names.h"
@@ -152,13 +153,44 @@ bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vecto
   return true;
 }
 
+namespace {
+
+// The DOS names worked out for recent folder reads. A kept read is the same
+// object for as long as its folder is unchanged, so its names are worked
+// out once; each entry holds its read, so no other read can take its place.
+struct ListedRead {
+  HostNames read;
+  std::vector<FolderName> listed;
+};
+constexpr size_t ListedReads = 4;
+std::mutex listedLock;
+std::vector<ListedRead> listedReads;  // the most recent last
+
+}  // namespace
+
 bool ListFolder(const std::string& hostDir, std::vector<FolderName>& out) {
   out.clear();
-  std::vector<std::string> hostNames;
-  if (!ReadHostNames(hostDir, hostNames)) return false;
+  const HostNames read = FolderHostNames(hostDir);
+  if (!read) return false;
+  const bool kept = LastFolderRead() != FolderRead::ReadUnkept;
+  if (kept) {
+    const std::lock_guard<std::mutex> guard(listedLock);
+    for (const ListedRead& l : listedReads) {
+      if (l.read == read) {
+        out = l.listed;
+        return true;
+      }
+    }
+  }
+  std::vector<std::string> hostNames = *read;
+  std::sort(hostNames.begin(), hostNames.end());
   std::vector<std::string> dos = AssignDosNames(hostNames);
   out.reserve(hostNames.size());
   for (size_t i = 0; i < hostNames.size(); ++i) out.push_back({std::move(hostNames[i]), std::move(dos[i])});
+  if (!kept) return true;  // a read never given out again
+  const std::lock_guard<std::mutex> guard(listedLock);
+  if (listedReads.size() >= ListedReads) listedReads.erase(listedReads.begin());
+  listedReads.push_back({read, out});
   return true;
 }
 
