@@ -34,7 +34,9 @@ struct DeviceTimes {
 };
 std::vector<DeviceTimes> deviceTimes;
 
-// Linux 6.13 brought ext4 its fine-grained times after a read of them.
+// Linux 6.13 brought ext4, XFS and Btrfs their fine-grained times after a
+// read of them. (tmpfs has them too, but gives a folder the time of the
+// entry it removes or replaces, which can be the folder's own time again.)
 bool KernelGivesDistinctTimes() {
   static const bool distinct = [] {
     utsname u{};
@@ -86,6 +88,8 @@ ChangeTimes TimesOf(const std::string& hostDir, dev_t device) {
         break;
       case 0x58465342:  // XFS
       case 0x9123683E:  // Btrfs
+        times = KernelGivesDistinctTimes() ? ChangeTimes::Distinct : ChangeTimes::Ticked;
+        break;
       case 0xF2F52010:  // F2FS
       case 0x01021994:  // tmpfs
         times = ChangeTimes::Ticked;

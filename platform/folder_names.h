@@ -13,10 +13,10 @@
 // A time only tells a change apart from the last one when the clock moved
 // between the two. So a read is kept only where no later change can bear
 // the time the folder had when it was read:
-//  - on ext4 under Linux 6.13 or later, which gives a folder a time of its
-//    own (finer than the clock's tick) at the first change after its times
-//    were read, and the read begins by reading them (where the file system
-//    keeps times finer than a second);
+//  - on ext4, XFS and Btrfs under Linux 6.13 or later, which give a folder
+//    a time of its own (finer than the clock's tick) at the first change
+//    after its times were read, and the read begins by reading them (where
+//    the file system keeps times finer than a second);
 //  - on other local file systems, when the folder's last change lies at
 //    least two seconds back (more than any such system's time resolution),
 //    as the next change then bears a later time.

@@ -19,8 +19,10 @@ build=(cmake g++ make nasm)
 # a chosen system call (the crash tests of the database rebuild); tmux is the
 # real terminal the console screens and the console test are driven in;
 # dosbox runs a board's batches for the tests of the DOS starter and the
-# service, python3 plays the caller on its serial line there.
-test=(libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace tmux dosbox python3)
+# service, python3 plays the caller on its serial line there; xfsprogs and
+# btrfs-progs make the file systems the folder-read tests mount where the
+# machine allows it.
+test=(libgtest-dev libgmock-dev libsqlite3-dev clang libclang-rt-dev strace tmux dosbox python3 xfsprogs btrfs-progs)
 
 lists=("$@")
 [ ${#lists[@]} -gt 0 ] || lists=(run build test)

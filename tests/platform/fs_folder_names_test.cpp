@@ -38,7 +38,7 @@ class KeptFolderReads : public ::testing::Test {
  protected:
   void SetUp() override { root_ = MakeRoot(::testing::TempDir()); }
   void TearDown() override {
-    if (!mounted_.empty()) (void)std::system(("umount '" + mounted_.string() + "' >/dev/null 2>&1").c_str());
+    for (const stdfs::path& m : mounted_) (void)std::system(("umount '" + m.string() + "' >/dev/null 2>&1").c_str());
     for (const stdfs::path& r : roots_) stdfs::remove_all(r);
   }
   stdfs::path MakeRoot(const stdfs::path& base) {
@@ -59,7 +59,7 @@ class KeptFolderReads : public ::testing::Test {
 
   stdfs::path root_;
   std::vector<stdfs::path> roots_;
-  stdfs::path mounted_;  // a file system this test mounted
+  std::vector<stdfs::path> mounted_;  // file systems this test mounted
 };
 
 TEST_F(KeptFolderReads, AnUnchangedFolderIsReadOnce) {
@@ -71,11 +71,15 @@ TEST_F(KeptFolderReads, AnUnchangedFolderIsReadOnce) {
   EXPECT_EQ(LastFolderRead(), FolderRead::Kept);
 }
 
-TEST_F(KeptFolderReads, EveryChangeByAnotherProcessIsSeenAtTheNextLookUp) {
-  Touch("OLD.ZIP");
-  Touch("GONE.ZIP");
-  (void)Names(Up());
-  const stdfs::path up = root_ / "up";
+// Every kind of change another process makes to `base`/up, each seen at the
+// next look-up; where the read is kept, it is read again once and then kept.
+void ExpectEveryChangeSeen(const stdfs::path& base) {
+  const stdfs::path up = base / "up";
+  stdfs::create_directories(up);
+  std::ofstream(up / "OLD.ZIP") << "x";
+  std::ofstream(up / "GONE.ZIP") << "x";
+  (void)Names(up.string());
+  const bool kept = LastFolderRead() == FolderRead::ReadAndKept;
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -85,28 +89,55 @@ TEST_F(KeptFolderReads, EveryChangeByAnotherProcessIsSeenAtTheNextLookUp) {
       {"create", [&] { std::ofstream(up / "new.zip") << "x"; }, {"GONE.ZIP", "OLD.ZIP", "new.zip"}},
       {"delete", [&] { stdfs::remove(up / "GONE.ZIP"); }, {"OLD.ZIP", "new.zip"}},
       {"rename within", [&] { stdfs::rename(up / "OLD.ZIP", up / "OLD.$$$"); }, {"OLD.$$$", "new.zip"}},
-      {"move out", [&] { stdfs::rename(up / "new.zip", root_ / "new.zip"); }, {"OLD.$$$"}},
-      {"move in", [&] { stdfs::rename(root_ / "new.zip", up / "back.zip"); }, {"OLD.$$$", "back.zip"}},
+      {"move out", [&] { stdfs::rename(up / "new.zip", base / "new.zip"); }, {"OLD.$$$"}},
+      {"move in", [&] { stdfs::rename(base / "new.zip", up / "back.zip"); }, {"OLD.$$$", "back.zip"}},
       {"folder", [&] { stdfs::create_directory(up / "SUB"); }, {"OLD.$$$", "SUB", "back.zip"}},
       {"link", [&] { stdfs::create_hard_link(up / "back.zip", up / "LINK.ZIP"); },
        {"LINK.ZIP", "OLD.$$$", "SUB", "back.zip"}},
       {"rename over", [&] { stdfs::rename(up / "OLD.$$$", up / "LINK.ZIP"); }, {"LINK.ZIP", "SUB", "back.zip"}},
       {"case", [&] { stdfs::rename(up / "back.zip", up / "BACK.ZIP"); }, {"BACK.ZIP", "LINK.ZIP", "SUB"}},
+      {"folder removed", [&] { stdfs::remove(up / "SUB"); }, {"BACK.ZIP", "LINK.ZIP"}},
       {"make and remove", [&] { std::ofstream(up / "tmp") << "x"; stdfs::remove(up / "tmp"); },
-       {"BACK.ZIP", "LINK.ZIP", "SUB"}},
+       {"BACK.ZIP", "LINK.ZIP"}},
   };
-  const bool kept = KeptAtOnce();
   for (const Step& step : steps) {
     InOtherProcess(step.change);
-    EXPECT_EQ(Names(Up()), step.after) << step.what;
+    EXPECT_EQ(Names(up.string()), step.after) << base << ": " << step.what;
     if (kept) {
-      EXPECT_EQ(LastFolderRead(), FolderRead::ReadAndKept) << step.what;
+      EXPECT_EQ(LastFolderRead(), FolderRead::ReadAndKept) << base << ": " << step.what;
     }
-    EXPECT_EQ(Names(Up()), step.after) << step.what << ", asked again";
+    EXPECT_EQ(Names(up.string()), step.after) << base << ": " << step.what << ", asked again";
     if (kept) {
-      EXPECT_EQ(LastFolderRead(), FolderRead::Kept) << step.what << ", asked again";
+      EXPECT_EQ(LastFolderRead(), FolderRead::Kept) << base << ": " << step.what << ", asked again";
     }
   }
+}
+
+TEST_F(KeptFolderReads, EveryChangeByAnotherProcessIsSeenAtTheNextLookUp) {
+  ExpectEveryChangeSeen(root_ / "here");
+  if (stdfs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) ExpectEveryChangeSeen(MakeRoot("/dev/shm"));
+}
+
+// The same on the other file systems a board's folders may lie on, each
+// made in a file and mounted where this machine lets the test do that.
+TEST_F(KeptFolderReads, EveryChangeIsSeenOnEachLocalFileSystem) {
+  int tried = 0;
+  for (const char* type : {"ext4", "xfs", "btrfs"}) {
+    const stdfs::path image = root_ / (std::string(type) + ".img");
+    const stdfs::path mount = root_ / type;
+    stdfs::create_directories(mount);
+    const std::string quiet = " >/dev/null 2>&1";
+    if (::geteuid() != 0 ||
+        std::system(("truncate -s 320M '" + image.string() + "' && mkfs." + type + " -q '" + image.string() + "'" +
+                     quiet + " || mkfs." + type + " '" + image.string() + "'" + quiet)
+                        .c_str()) != 0 ||
+        std::system(("mount -o loop '" + image.string() + "' '" + mount.string() + "'" + quiet).c_str()) != 0)
+      continue;
+    mounted_.push_back(mount);
+    ++tried;
+    ExpectEveryChangeSeen(mount);
+  }
+  if (tried == 0) GTEST_SKIP() << "no file system can be made and mounted here";
 }
 
 TEST_F(KeptFolderReads, APathThatNowNamesAnotherFolderIsReadAgain) {
@@ -168,7 +199,7 @@ TEST_F(KeptFolderReads, AFolderWithWholeSecondTimesChangedJustNowIsNotKept) {
                    quiet).c_str()) != 0 ||
       std::system(("mount -o loop '" + image.string() + "' '" + mount.string() + "'" + quiet).c_str()) != 0)
     GTEST_SKIP() << "no ext4 of small inodes can be mounted here";
-  mounted_ = mount;
+  mounted_.push_back(mount);
   const std::string dir = (mount / "up").string();
   stdfs::create_directories(dir);
   std::ofstream(mount / "up" / "A.ZIP") << "x";
