@@ -50,6 +50,19 @@ class KeptFolderReads : public ::testing::Test {
     return r;
   }
   std::string Up() const { return (root_ / "up").string(); }
+  // A file system of `type` made in a file (with `options` for its mkfs)
+  // and mounted at `mount`; false where this machine does not allow that.
+  bool MakeAndMount(const std::string& type, const std::string& options, const stdfs::path& mount) {
+    const stdfs::path image = root_ / (mount.filename().string() + ".img");
+    stdfs::create_directories(mount);
+    const std::string quiet = " >/dev/null 2>&1";
+    const std::string mkfs = "mkfs." + type + " " + options + " '" + image.string() + "'" + quiet;
+    if (::geteuid() != 0 || std::system(("truncate -s 320M '" + image.string() + "' && " + mkfs).c_str()) != 0 ||
+        std::system(("mount -o loop '" + image.string() + "' '" + mount.string() + "'" + quiet).c_str()) != 0)
+      return false;
+    mounted_.push_back(mount);
+    return true;
+  }
   void Touch(const std::string& name) const { std::ofstream(root_ / "up" / name) << "x"; }
   // Whether this folder's file system lets a read be kept right after a change.
   bool KeptAtOnce() {
@@ -123,17 +136,8 @@ TEST_F(KeptFolderReads, EveryChangeByAnotherProcessIsSeenAtTheNextLookUp) {
 TEST_F(KeptFolderReads, EveryChangeIsSeenOnEachLocalFileSystem) {
   int tried = 0;
   for (const char* type : {"ext4", "xfs", "btrfs"}) {
-    const stdfs::path image = root_ / (std::string(type) + ".img");
     const stdfs::path mount = root_ / type;
-    stdfs::create_directories(mount);
-    const std::string quiet = " >/dev/null 2>&1";
-    if (::geteuid() != 0 ||
-        std::system(("truncate -s 320M '" + image.string() + "' && mkfs." + type + " -q '" + image.string() + "'" +
-                     quiet + " || mkfs." + type + " '" + image.string() + "'" + quiet)
-                        .c_str()) != 0 ||
-        std::system(("mount -o loop '" + image.string() + "' '" + mount.string() + "'" + quiet).c_str()) != 0)
-      continue;
-    mounted_.push_back(mount);
+    if (!MakeAndMount(type, "-q", mount)) continue;
     ++tried;
     ExpectEveryChangeSeen(mount);
   }
@@ -173,40 +177,31 @@ TEST_F(KeptFolderReads, MoreFoldersThanAreKeptStayRight) {
   }
 }
 
-// Where a folder's times only move with the clock's tick, a folder changed
-// just now is read every time: another change within the same tick would
-// leave its times as they are.
-TEST_F(KeptFolderReads, AJustChangedFolderWhoseTimesMoveByTicksIsNotKept) {
-  if (!stdfs::is_directory("/dev/shm") || ::access("/dev/shm", W_OK) != 0) GTEST_SKIP() << "no tmpfs";
-  const stdfs::path shm = MakeRoot("/dev/shm");
-  const std::string dir = (shm / "up").string();
-  std::ofstream(shm / "up" / "A.ZIP") << "x";
+// A folder of `base` changed just now is read every time, and so sees
+// another process's change made within the same moment.
+void ExpectJustChangedFolderNotKept(const stdfs::path& base) {
+  const std::string dir = (base / "up").string();
+  stdfs::create_directories(dir);
+  std::ofstream(base / "up" / "A.ZIP") << "x";
   EXPECT_EQ(Names(dir), std::vector<std::string>{"A.ZIP"});
   EXPECT_EQ(LastFolderRead(), FolderRead::ReadUnkept);
-  InOtherProcess([&] { std::ofstream(shm / "up" / "a.zip") << "x"; });
+  InOtherProcess([&] { std::ofstream(base / "up" / "a.zip") << "x"; });
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.ZIP", "a.zip"}));
+}
+
+// Where a folder's times only move with the clock's tick, another change
+// within the same tick would leave its times as they are.
+TEST_F(KeptFolderReads, AJustChangedFolderWhoseTimesMoveByTicksIsNotKept) {
+  if (!stdfs::is_directory("/dev/shm") || ::access("/dev/shm", W_OK) != 0) GTEST_SKIP() << "no tmpfs";
+  ExpectJustChangedFolderNotKept(MakeRoot("/dev/shm"));
 }
 
 // An ext4 made with small inodes keeps whole seconds only: there a change
 // within the second of the read leaves the folder's times as they were.
 TEST_F(KeptFolderReads, AFolderWithWholeSecondTimesChangedJustNowIsNotKept) {
-  const stdfs::path image = root_ / "seconds.img";
   const stdfs::path mount = root_ / "seconds";
-  stdfs::create_directories(mount);
-  const std::string quiet = " >/dev/null 2>&1";
-  if (::geteuid() != 0 ||
-      std::system(("truncate -s 16M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" + image.string() + "'" +
-                   quiet).c_str()) != 0 ||
-      std::system(("mount -o loop '" + image.string() + "' '" + mount.string() + "'" + quiet).c_str()) != 0)
-    GTEST_SKIP() << "no ext4 of small inodes can be mounted here";
-  mounted_.push_back(mount);
-  const std::string dir = (mount / "up").string();
-  stdfs::create_directories(dir);
-  std::ofstream(mount / "up" / "A.ZIP") << "x";
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"A.ZIP"});
-  EXPECT_EQ(LastFolderRead(), FolderRead::ReadUnkept);
-  InOtherProcess([&] { std::ofstream(mount / "up" / "a.zip") << "x"; });
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.ZIP", "a.zip"}));
+  if (!MakeAndMount("ext4", "-q -F -I 128", mount)) GTEST_SKIP() << "no ext4 of small inodes can be mounted here";
+  ExpectJustChangedFolderNotKept(mount);
 }
 
 TEST_F(KeptFolderReads, FoldersOfOtherFileSystemsAreReadEachTime) {
