@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/dos_fs.h"
 #include "platform/dos_names.h"
@@ -155,13 +154,7 @@ bool HostToDos(std::string_view hostPath, std::string& dos) {
   // Resolve links in the folders, as the drive folders are resolved; a
   // link at the end stays itself unless it is a folder.
   std::string resolved;
-  if (host::IsDirectory(abs)) {
-    if (char* real = realpath(abs.c_str(), nullptr)) {
-      resolved = real;
-      std::free(real);
-    }
-  }
-  if (resolved.empty()) resolved = host::ResolveFolders(abs);
+  if (!host::IsDirectory(abs) || !host::RealPath(abs, resolved)) resolved = host::ResolveFolders(abs);
   return dospath::ResolvedHostToDos(resolved, abs, dos);
 }
 

@@ -32,12 +32,9 @@ int Index(char letter) {
 // Folders are resolved when they exist so that paths the system hands us
 // (the current directory, /proc/self/exe) match them by prefix.
 std::string ResolveRoot(std::string_view folder) {
-  std::string abs = host::Absolute(folder);
-  if (char* real = realpath(abs.c_str(), nullptr)) {
-    abs = real;
-    std::free(real);
-  }
-  return abs;
+  const std::string abs = host::Absolute(folder);
+  std::string real;
+  return host::RealPath(abs, real) ? real : abs;
 }
 
 // What is wrong with one entry of the map ("" when it is sound). An entry

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/dos_error.h"
@@ -60,10 +59,8 @@ int TakeLock(const std::string& path) {
 
 // The path with every link resolved; the path itself when it cannot be.
 std::string Resolved(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  const std::string out = real != nullptr ? real : path;
-  std::free(real);
-  return out;
+  std::string real;
+  return host::RealPath(path, real) ? real : path;
 }
 
 void Keep(const std::string& dosFolder, const std::string& hostFolder, const std::string& lockPath, int fd) {

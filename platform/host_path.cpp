@@ -71,14 +71,20 @@ std::string ResolveFolders(const std::string& absPath) {
     std::string prefix;
     for (size_t i = 0; i < n; ++i) prefix += "/" + parts[i];
     if (prefix.empty()) prefix = "/";
-    char* real = realpath(prefix.c_str(), nullptr);
-    if (real == nullptr) continue;
-    std::string out = real;
-    std::free(real);
+    std::string out;
+    if (!RealPath(prefix, out)) continue;
     for (size_t i = n; i < parts.size(); ++i) out = Join(out, parts[i]);
     return Normalize(Join(out, last));
   }
   return absPath;
+}
+
+bool RealPath(const std::string& path, std::string& out) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return false;
+  out = real;
+  std::free(real);
+  return true;
 }
 
 bool IsDirectory(const std::string& path) {

@@ -19,6 +19,9 @@ std::string Absolute(std::string_view path);
 // as they exist); the last component is kept as it is, so a link at the end
 // is not followed.
 std::string ResolveFolders(const std::string& absPath);
+// The path with every link resolved (realpath); false when it cannot be
+// (it does not exist, or a component is no folder).
+bool RealPath(const std::string& path, std::string& out);
 // The components of a normalized absolute path.
 std::vector<std::string> Split(std::string_view absPath);
 std::string Join(const std::string& dir, std::string_view name);
