@@ -37,6 +37,7 @@
 #include "config/config_record.h"
 #include "platform/child_process.h"
 #include "platform/dos_fs.h"
+#include "platform/environment_override.h"
 #include "platform/tool_start.h"
 #include "state/run_state.h"
 #include "status/log_file.h"
@@ -129,8 +130,9 @@ void MakeShims(const fs::path& tools, const fs::path& shims, const fs::path& rec
     if (name.size() < 5 || name.substr(name.size() - 4) != ".EXE") continue;
     const fs::path shim = shims / name;
     std::ofstream(shim) << "#!/bin/sh\n{ printf '%s\\037' \"$PWD\" '" << name
-                        << "'; for a in \"$@\"; do printf '%s\\037' \"$a\"; done; printf '\\036'; } >> '"
-                        << record.string() << "'\nexec '" << e.path().string() << "' \"$@\"\n";
+                        << "'; for a in \"$@\"; do printf '%s\\037' \"$a\"; done; printf '\\035'; "
+                        << "env -0 | tr '\\000' '\\037'; printf '\\036'; } >> '" << record.string()
+                        << "'\nexec '" << e.path().string() << "' \"$@\"\n";
     fs::permissions(shim, fs::perms::owner_all);
   }
 }
@@ -139,23 +141,49 @@ struct ChildLine {
   std::string folder;
   std::string tool;
   std::vector<std::string> args;
+  // What the program set in the child's environment beyond its own
+  // (the extractor's limits), as NAME=VALUE.
+  std::vector<std::string> environment;
 };
+
+std::vector<std::string> SplitFields(const std::string& text) {
+  std::vector<std::string> fields;
+  std::istringstream parts(text);
+  std::string field;
+  while (std::getline(parts, field, '\037')) fields.push_back(field);
+  return fields;
+}
+
+// The recorded environment's entries that this process does not have as
+// they are, leaving out what the recording shell sets of its own.
+std::vector<std::string> ProgramSetEnvironment(const std::vector<std::string>& recorded) {
+  std::vector<std::string> set;
+  for (const std::string& entry : recorded) {
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = entry.substr(0, eq);
+    if (name == "PWD" || name == "OLDPWD" || name == "SHLVL" || name == "_") continue;
+    const char* own = std::getenv(name.c_str());
+    if (own == nullptr || entry.compare(eq + 1, std::string::npos, own) != 0) set.push_back(entry);
+  }
+  return set;
+}
 
 // The lines the shims appended to the record from byte offset `from` on.
 std::vector<ChildLine> ReadRecord(const fs::path& record, size_t& from) {
   std::ifstream in(record, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<ChildLine> lines;
-  std::istringstream records(text.substr(std::min(from, text.size())));
-  from = text.size();
+  std::istringstream records(text);
+  from += text.size();
   std::string one;
   while (std::getline(records, one, '\036')) {
-    std::vector<std::string> fields;
-    std::istringstream parts(one);
-    std::string field;
-    while (std::getline(parts, field, '\037')) fields.push_back(field);
-    if (fields.size() < 2) continue;
-    lines.push_back({fields[0], fields[1], std::vector<std::string>(fields.begin() + 2, fields.end())});
+    const size_t mark = one.find('\035');
+    const std::vector<std::string> fields = SplitFields(one.substr(0, mark));
+    if (fields.size() < 2 || mark == std::string::npos) continue;
+    lines.push_back({fields[0], fields[1], std::vector<std::string>(fields.begin() + 2, fields.end()),
+                     ProgramSetEnvironment(SplitFields(one.substr(mark + 1)))});
   }
   return lines;
 }
@@ -195,13 +223,23 @@ std::string Outcome(const fs::path& uploads, int i) {
   return text;
 }
 
+// The work folder a child's folder or argument lies in, or nothing: the
+// first folder below the work drive.
+fs::path WorkFolderOf(const std::string& text, const fs::path& workDrive) {
+  const std::string prefix = workDrive.string() + "/";
+  if (text.rfind(prefix, 0) != 0) return {};
+  const size_t end = text.find('/', prefix.size());
+  return text.substr(0, end);
+}
+
 // The floor for one upload: its children started by a bare loop, each in its
-// recorded folder with its recorded arguments, and nothing else timed. The
-// file work the program does between them is done untimed, so every child
-// finds what it found under the program: a fresh work folder for the
-// extractor, no archive for the packer (the program has set the upload
-// aside as ".$$$"), no report left by the last scan, the work folder erased
-// after packing.
+// recorded folder with its recorded arguments and environment, and nothing
+// else timed. The file work the program does between them is done untimed,
+// so every child finds what it found under the program: its work folder
+// made before the first child that names it (the extractor unpacks into a
+// folder that exists), no archive for the packer (the program has set the
+// upload aside as ".$$$"), no report left by the last scan, the work folder
+// erased after packing.
 //
 // `fileSeconds` gets the time of that file work (making the work folder,
 // erasing the old archive, the report and the work folder): what the
@@ -217,6 +255,14 @@ double Floor(const std::vector<ChildLine>& children, const fs::path& tools, cons
     fileSeconds += std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (const ChildLine& child : children) {
+    std::vector<std::string> named = child.args;
+    named.push_back(child.folder);
+    for (const std::string& text : named) {
+      const fs::path work = WorkFolderOf(text, workDrive);
+      if (work.empty() || std::find(workFolders.begin(), workFolders.end(), work) != workFolders.end()) continue;
+      fileWork([&] { fs::create_directory(work); });
+      workFolders.push_back(work);
+    }
     fileWork([&] { fs::create_directories(child.folder); });
     fs::current_path(child.folder);
     if (child.tool == "PKZIP.EXE") {
@@ -226,7 +272,11 @@ double Floor(const std::vector<ChildLine>& children, const fs::path& tools, cons
           break;
         }
       }
-      if (child.folder.rfind(workDrive.string() + "/", 0) == 0) workFolders.push_back(child.folder);
+    }
+    platform::EnvironmentOverride environment;
+    for (const std::string& entry : child.environment) {
+      const size_t eq = entry.find('=');
+      environment.Set(entry.substr(0, eq), entry.substr(eq + 1));
     }
     const double self0 = SelfSeconds();
     const auto start = Clock::now();
@@ -394,6 +444,7 @@ int main(int argc, char** argv) {
   for (const ChildLine& child : children[0]) {
     std::string line = "  in " + child.folder + ": " + child.tool;
     for (const std::string& a : child.args) line += " " + a;
+    for (const std::string& e : child.environment) line += "  [" + e + "]";
     std::printf("%s\n", line.c_str());
   }
   std::printf("whole run, wall            %.2f s  (%.1f ms per upload)\n", wall, 1000 * wall / count);
