@@ -14,10 +14,10 @@
 
 namespace app {
 
-void AddArchiveComment(std::string_view archive, uint32_t stamp, int64_t size) {
+bool AddArchiveComment(std::string_view archive, uint32_t stamp, int64_t size) {
   const config::ConfigRecord& c = config::Config;
   const std::string comment = c.CommentFileName.Text();
-  if (state::NestingLevel != 0 || !platform::FileExists(comment) || !ActivityDue(c.CommentWhen)) return;
+  if (state::NestingLevel != 0 || !platform::FileExists(comment) || !ActivityDue(c.CommentWhen)) return false;
 
   // The archive's own date is put back afterwards, so the comment does not
   // make an old upload look new.
@@ -31,6 +31,7 @@ void AddArchiveComment(std::string_view archive, uint32_t stamp, int64_t size) {
     exec::RunProgram(c.ZipComment.Program.Text(), c.ZipComment.Switches.Text() + " " + std::string(archive) + " " + comment);
   SetFileStamp(archive, stamp, size);
   status::DrawStatusScreen();
+  return true;
 }
 
 }  // namespace app

@@ -81,12 +81,19 @@ uint16_t MoveToDirectory(std::string_view path, std::string_view directory) {
 }
 
 bool GetFileStamp(std::string_view path, uint32_t& stamp, int64_t& size) {
-  // Only a plain file opens: a folder is no file to process.
   platform::DosFile file;
+  return GetFileStamp(path, file, stamp, size);
+}
+
+bool GetFileStamp(std::string_view path, platform::DosFile& file, uint32_t& stamp, int64_t& size) {
+  // Only a plain file opens: a folder is no file to process.
   if (file.Open(path, platform::OpenMode::Read) != platform::DosOk) return false;
   uint32_t fileStamp = 0;
   int64_t fileSize = 0;
-  if (file.Stamp(fileStamp) != platform::DosOk || file.Size(fileSize) != platform::DosOk) return false;
+  if (file.StampAndSize(fileStamp, fileSize) != platform::DosOk) {
+    (void)file.Close();
+    return false;
+  }
   stamp = state::NestingLevel == 0 && config::Config.TimeStampOption == config::TimeStamp::Current ? StampNow() : fileStamp;
   size = fileSize;
   return true;

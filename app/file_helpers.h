@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_fs.h"
+
 namespace app {
 
 // Renames (or moves on one drive); an existing file of the new name, a
@@ -41,6 +43,8 @@ uint16_t MoveToDirectory(std::string_view path, std::string_view directory);
 // time-stamp option Current the stamp is now instead. False when the file
 // could not be opened.
 bool GetFileStamp(std::string_view path, uint32_t& stamp, int64_t& size);
+// The same, leaving `file` open on it for a later stamp through the handle.
+bool GetFileStamp(std::string_view path, platform::DosFile& file, uint32_t& stamp, int64_t& size);
 
 // Gives the file the stamp and reports its size (unchanged when the file
 // cannot be opened). Errors are ignored.

@@ -243,18 +243,21 @@ void HandleOtherFile(FileJob& job) {
 void PackWorkDirectory(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
   const std::string parked = platform::names::StemPath(job.path) + ".$$$";
-  if (platform::FileExists(parked)) {
-    // Packing now could merge into the old file or erase the other one.
+  auto notConverted = [&] {
     status::WriteLog("File NOT Converted because " + platform::names::FileNamePart(parked) + " already exists!");
     status::ShowStatus(status::Step::Compress, "NOT Compressed file already exists!");
+  };
+  // Packing now could merge into the old file or erase the other one. A file
+  // whose name differs from the upload's in case alone would answer to the
+  // upload's name once it is set aside, and the packer would add to it.
+  if (platform::FileExists(parked) || platform::NameSharedByCase(job.path)) {
+    notConverted();
     return;
   }
   ParkUpload(job.path, parked, platform::names::StemPath(job.path) + DefaultTarget());
-  RenameFile(job.path, parked);
-  if (platform::FileExists(job.path) || !platform::FileExists(parked)) {
+  if (platform::RenameFile(job.path, parked) != platform::DosOk || !platform::FileExists(parked)) {
     ForgetParkedUpload();  // not set aside: nothing of it to put back
-    status::WriteLog("File NOT Converted because " + platform::names::FileNamePart(parked) + " already exists!");
-    status::ShowStatus(status::Step::Compress, "NOT Compressed file already exists!");
+    notConverted();
     return;
   }
   CompressArchive(job.path, job.resultPath, cfg.DefaultMethod, job.workDir + "\\*.*", job.failed, job.compressedOk);
@@ -300,11 +303,9 @@ void Repack(FileJob& job) {
 // record, the activity log, the event run's list and the run totals.
 void FinishTopLevel(FileJob& job) {
   const config::ConfigRecord& cfg = config::Config;
-  if (platform::names::ExtensionOf(job.resultPath) == "ZIP") {
-    AddArchiveComment(job.resultPath, job.stamp, job.sizeAfter);
-    // The comment makes the archive longer; the board records its real size.
+  // The comment makes the archive longer; the board records its real size.
+  if (platform::names::ExtensionOf(job.resultPath) == "ZIP" && AddArchiveComment(job.resultPath, job.stamp, job.sizeAfter))
     SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
-  }
 
   // A repack that succeeds does not make an infected or unscanned upload
   // sound, nor one that held archives nested too deep to be looked into or
@@ -379,16 +380,23 @@ void ProcessFile(std::string_view givenPath) {
     job.path = platform::names::WithBackslash(platform::CurrentDirectory()) + job.path;
   job.resultPath = job.path;
 
-  if (!GetFileStamp(job.path, job.stamp, job.size) || job.size == 0) return;
+  platform::DosFile file;
+  if (!GetFileStamp(job.path, file, job.stamp, job.size) || job.size == 0) return;
   job.sizeAfter = job.size;
   job.dottedExtension = "." + platform::names::ExtensionOf(job.path);
   job.method = config::FindMethod(job.dottedExtension);
+  const bool archive = config::ArchiveMethods.Contains(job.method);
+  // A member that is no archive, disk image or picture is left as it is, and
+  // its stamp goes back through the handle that read it. Any other file may
+  // be replaced by its steps, so it is looked up again by name.
+  const bool leftAsIs = !job.topLevel && !archive && !config::TeleDiskMethods.Contains(job.method) &&
+                        job.dottedExtension != ".JPG" && job.dottedExtension != ".GIF";
+  if (!leftAsIs) (void)file.Close();
 
   if (job.topLevel && !TopLevelChecks(job)) return;
 
   const uint32_t ownStamp = job.stamp;
   bool extracted = false;
-  const bool archive = config::ArchiveMethods.Contains(job.method);
   if (archive)
     UnpackArchive(job, extracted);
   else
@@ -402,7 +410,10 @@ void ProcessFile(std::string_view givenPath) {
       (!extracted || (cfg.TimeStampOption == config::TimeStamp::Oldest && job.stamp == OldestStart) ||
        (cfg.TimeStampOption == config::TimeStamp::Youngest && job.stamp == YoungestStart)))
     job.stamp = ownStamp;
-  SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
+  if (leftAsIs)
+    (void)file.SetStamp(job.stamp);
+  else
+    SetFileStamp(job.resultPath, job.stamp, job.sizeAfter);
 
   if (!job.topLevel) return;
   FinishTopLevel(job);

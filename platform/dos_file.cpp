@@ -175,6 +175,15 @@ uint16_t DosFile::Stamp(uint32_t& stamp) {
   return DosOk;
 }
 
+uint16_t DosFile::StampAndSize(uint32_t& stamp, int64_t& size) {
+  if (fd_ < 0) return DosInvalidHandle;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  stamp = StampFromUnixTime(static_cast<int64_t>(st.st_mtime));
+  size = static_cast<int64_t>(st.st_size);
+  return DosOk;
+}
+
 uint16_t DosFile::SetStamp(uint32_t stamp) {
   if (fd_ < 0) return DosInvalidHandle;
   struct timespec times[2] {};

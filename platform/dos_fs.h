@@ -79,6 +79,10 @@ bool FileExists(std::string_view dos);  // a plain file
 bool DirectoryExists(std::string_view dos);
 DosStatus EraseFile(std::string_view dos);
 DosStatus RenameFile(std::string_view fromDos, std::string_view toDos);  // also moves on one drive
+// True when other entries of the file's folder differ from its host name
+// in case alone (or the folder cannot be read): renaming the file away
+// would hand its DOS name to one of them.
+bool NameSharedByCase(std::string_view dos);
 DosStatus GetFileAttr(std::string_view dos, uint8_t& attr);
 DosStatus SetFileAttr(std::string_view dos, uint8_t attr);
 DosStatus GetFileStamp(std::string_view dos, uint32_t& stamp);
@@ -139,6 +143,7 @@ class DosFile {
   // of the name for both the open and the stamp).
   uint16_t Stamp(uint32_t& stamp);
   uint16_t SetStamp(uint32_t stamp);
+  uint16_t StampAndSize(uint32_t& stamp, int64_t& size);  // one look for both
   uint16_t Truncate(int64_t size);
   uint16_t Commit();  // flush to disk
 

@@ -68,7 +68,24 @@ std::string AliasFor(std::string_view host, unsigned number) {
 
 }  // namespace
 
+namespace {
+
+// Distinct names that a DOS program can hold, all in upper case already:
+// every one keeps its own name, and no alias is needed.
+bool AllPlainUpperCase(const std::vector<std::string>& hostNames) {
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    const std::string& name = hostNames[i];
+    if (!IsDosName(name) || std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+      return false;
+    if (i > 0 && !(hostNames[i - 1] < name)) return false;  // unsorted or repeated: the full way
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames) {
+  if (AllPlainUpperCase(hostNames)) return hostNames;
   const size_t n = hostNames.size();
   std::vector<std::string> dos(n);
   std::vector<bool> needsAlias(n, false);

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/dos_attr.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_names.h"
 #include "platform/dos_path_parts.h"
 #include "platform/host_path.h"
 
@@ -78,6 +81,16 @@ DosStatus RenameFile(std::string_view fromDos, std::string_view toDos) {
   }
   if (err == EEXIST || err == EINVAL) return DosAccessDenied;  // EINVAL: a folder into itself
   return host::ErrorForPath(err, from);
+}
+
+bool NameSharedByCase(std::string_view dos) {
+  std::string path;
+  if (DosToHost(dos, path) != DosOk) return true;
+  const size_t slash = path.rfind('/');
+  std::vector<std::string> alike;
+  if (slash == std::string::npos || !names::HostNamesLike(host::Parent(path), path.substr(slash + 1), alike))
+    return true;
+  return alike.size() > 1;
 }
 
 DosStatus GetFileAttr(std::string_view dos, uint8_t& attr) {

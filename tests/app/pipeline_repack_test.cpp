@@ -102,6 +102,25 @@ TEST_F(PipelineRepackTest, ParkedNameInUseStopsThePacking) {
   EXPECT_TRUE(Contains(LogText(), "File NOT Converted because DEMO.$$$ already exists!"));
 }
 
+// Set aside, the upload would hand its name to the other spelling, and the
+// packer would add to that file; the upload keeps its name instead.
+TEST_F(PipelineRepackTest, NameSharedByCaseStopsThePacking) {
+  MakeUploads();
+  Source("README.TXT", "Read me first.\r\n");
+  Zip(Host(Upload("FOO.ZIP")), {"README.TXT"});
+  const std::string before = Read(Host(Upload("FOO.ZIP")));
+  const fs::path other = Host(Upload("FOO.ZIP")).parent_path() / "foo.zip";
+  Write(other, "not ours");
+
+  app::ProcessFile(Upload("FOO.ZIP"));
+
+  EXPECT_EQ(Read(Host(Upload("FOO.ZIP"))), before);
+  EXPECT_EQ(Read(other), "not ours");
+  EXPECT_FALSE(fs::exists(Host(Upload("FOO.$$$"))));
+  EXPECT_TRUE(Contains(LogText(), "File NOT Converted because FOO.$$$ already exists!"));
+  EXPECT_EQ(WorkDriveEntries(), 0u);
+}
+
 TEST_F(PipelineRepackTest, DefaultMethodNoneUnpacksButNeverRepacks) {
   MakeUploads();
   DemoArj();

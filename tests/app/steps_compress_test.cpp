@@ -125,7 +125,7 @@ TEST_F(Compress, CommentIsSetAndTheArchiveKeepsItsDate) {
   const uint32_t old = platform::PackStamp(1992, 4, 5, 6, 7, 8);
   ASSERT_EQ(platform::SetFileStamp("T:\\UP\\FOO.ZIP", old), 0);
 
-  app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);
+  EXPECT_TRUE(app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0));
   EXPECT_TRUE(Has(Lines("unzip -z '" + Host("T:\\UP\\FOO.ZIP").string() + "'"), "Checked on our board"));
   uint32_t stamp = 0;
   ASSERT_EQ(platform::GetFileStamp("T:\\UP\\FOO.ZIP", stamp), 0);
@@ -144,13 +144,13 @@ TEST_F(Compress, CommentOnlyAtTopLevelWhenDueAndWithACommentFile) {
   auto comment = [&] { return Lines("unzip -z '" + Host("T:\\UP\\FOO.ZIP").string() + "'"); };
   const auto before = comment();
 
-  app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);  // no comment file
+  EXPECT_FALSE(app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0));  // no comment file
   Write(Host("T:\\VELTRANE.CMT"), "Checked\r\n");
   state::SetNestingLevel(1);
-  app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);
+  EXPECT_FALSE(app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0));
   state::SetNestingLevel(0);
   config::Config.CommentWhen = config::ActivityWhen::Never;
-  app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0);
+  EXPECT_FALSE(app::AddArchiveComment("T:\\UP\\FOO.ZIP", 0, 0));
   EXPECT_EQ(comment(), before);
 }
 
