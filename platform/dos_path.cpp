@@ -115,7 +115,7 @@ std::string Resolve(char letter, const std::vector<std::string>& comps, struct s
   // that exists as written is its own answer, and one whose folder does
   // needs a look at its last component only.
   std::string parent = path;
-  for (size_t i = 0; i + 1 < comps.size(); ++i) parent = host::Join(parent, comps[i]);
+  for (size_t i = 0; i + 1 < comps.size(); ++i) host::Append(parent, comps[i]);
   const std::string& last = comps.back();
   const std::string whole = host::Join(parent, last);
   struct stat st {};
@@ -142,7 +142,7 @@ std::string Resolve(char letter, const std::vector<std::string>& comps, struct s
     if (!exists && !names::PendingName(path, comp, name) &&
         !names::PendingName(path, WithoutTrailingDots(comp), name))
       name = WithoutTrailingDots(comp);
-    path = host::Join(path, name);
+    host::Append(path, name);
   }
   return path;
 }

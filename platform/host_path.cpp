@@ -51,8 +51,16 @@ std::string Absolute(std::string_view path) {
 }
 
 std::string Join(const std::string& dir, std::string_view name) {
-  if (dir == "/") return "/" + std::string(name);
-  return dir + "/" + std::string(name);
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path = dir;
+  Append(path, name);
+  return path;
+}
+
+void Append(std::string& path, std::string_view name) {
+  if (path != "/") path += '/';
+  path.append(name);
 }
 
 std::string Parent(const std::string& absPath) {

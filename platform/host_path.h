@@ -25,6 +25,8 @@ bool RealPath(const std::string& path, std::string& out);
 // The components of a normalized absolute path.
 std::vector<std::string> Split(std::string_view absPath);
 std::string Join(const std::string& dir, std::string_view name);
+// Join in place: `name` goes onto the end of `path`.
+void Append(std::string& path, std::string_view name);
 std::string Parent(const std::string& absPath);
 
 bool IsDirectory(const std::string& path);
