@@ -66,10 +66,6 @@ std::string AliasFor(std::string_view host, unsigned number) {
   return alias;
 }
 
-}  // namespace
-
-namespace {
-
 // Distinct names that a DOS program can hold, all in upper case already:
 // every one keeps its own name, and no alias is needed.
 bool AllPlainUpperCase(const std::vector<std::string>& hostNames) {
