@@ -155,9 +155,67 @@ bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
 
 }  // namespace
 
+namespace {
+
+// Names whose spellings are few enough to be asked for one at a time.
+constexpr size_t MostSpellingsAsked = 256;
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// How many spellings `name` has that differ in the case of its letters
+// alone, itself among them; 0 when there are more than are ever asked for.
+size_t SpellingsOf(std::string_view name) {
+  size_t spellings = 1;
+  for (char c : name) {
+    if (!IsAsciiLetter(c)) continue;
+    spellings *= 2;
+    if (spellings > MostSpellingsAsked) return 0;
+  }
+  return spellings;
+}
+
+// The entries equal to `name` but for case, found by asking for every
+// spelling in turn. False when an answer is neither "there" nor "not there"
+// (the folder cannot be searched, say).
+bool AskForSpellings(const std::string& hostDir, std::string_view name, std::vector<std::string>& out) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (IsAsciiLetter(name[i])) letters.push_back(i);
+  std::string path = host::Join(hostDir, name);
+  const size_t at = path.size() - name.size();
+  for (size_t spelling = 0; spelling < (size_t{1} << letters.size()); ++spelling) {
+    for (size_t b = 0; b < letters.size(); ++b) {
+      const char upper = Upper(path[at + letters[b]]);
+      path[at + letters[b]] = ((spelling >> b) & 1) != 0 ? static_cast<char>(upper - 'A' + 'a') : upper;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+      out.push_back(path.substr(at));
+    else if (errno != ENOENT)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vector<std::string>& out) {
   out.clear();
-  const HostNames names = FolderHostNames(hostDir);
+  // Reading a large folder costs more than asking for a short name's few
+  // spellings (one question about what reading two entries does); a kept
+  // read costs nothing.
+  const FolderGlance glance = GlanceAtFolder(hostDir);
+  const size_t spellings = SpellingsOf(name);
+  const bool plainName = !name.empty() && name != "." && name != ".." &&
+                         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  if (!glance.kept && plainName && spellings != 0 && spellings * 2 <= glance.entries) {
+    if (AskForSpellings(hostDir, name, out)) {
+      std::sort(out.begin(), out.end());
+      return true;
+    }
+    out.clear();
+  }
+  const HostNames names = glance.kept ? glance.kept : FolderHostNames(hostDir);
   if (!names) return false;
   for (const std::string& host : *names) {
     if (EqualNoCase(host, name)) out.push_back(host);

@@ -34,6 +34,16 @@ using HostNames = std::shared_ptr<const std::vector<std::string>>;
 // gives them; null when the folder cannot be read.
 HostNames FolderHostNames(const std::string& hostDir);
 
+// What a look at the folder's times tells without reading it: its kept read
+// while that is good, else about how many entries it holds (as many as its
+// last read found, or what its size suggests). No entries when the folder
+// cannot be looked at.
+struct FolderGlance {
+  HostNames kept;
+  size_t entries = 0;
+};
+FolderGlance GlanceAtFolder(const std::string& hostDir);
+
 // How the last FolderHostNames call of this thread answered, for tests.
 enum class FolderRead { Kept, ReadAndKept, ReadUnkept, Failed };
 FolderRead LastFolderRead();
