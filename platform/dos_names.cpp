@@ -202,13 +202,14 @@ bool AskForSpellings(const std::string& hostDir, std::string_view name, std::vec
 bool HostNamesLike(const std::string& hostDir, std::string_view name, std::vector<std::string>& out) {
   out.clear();
   // Reading a large folder costs more than asking for a short name's few
-  // spellings (one question about what reading two entries does); a kept
-  // read costs nothing.
+  // spellings: one question costs about what reading two entries does, and
+  // a read, once kept, answers the next questions too. A kept read costs
+  // nothing.
   const FolderGlance glance = GlanceAtFolder(hostDir);
   const size_t spellings = SpellingsOf(name);
   const bool plainName = !name.empty() && name != "." && name != ".." &&
                          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-  if (!glance.kept && plainName && spellings != 0 && spellings * 2 <= glance.entries) {
+  if (!glance.kept && plainName && spellings != 0 && spellings * 4 <= glance.entries) {
     if (AskForSpellings(hostDir, name, out)) {
       std::sort(out.begin(), out.end());
       return true;

@@ -65,7 +65,7 @@ class NameSpellings : public ::testing::Test {
 };
 
 TEST_F(NameSpellings, InALargeFolderTheyAreAskedForAndAreThoseListed) {
-  Fill(1000);
+  Fill(2000);
   Touch("foo.txt");
   Touch("FOO.TXT");
   Touch("Foo.Txt");
@@ -101,7 +101,7 @@ TEST_F(NameSpellings, AFolderOfFewEntriesIsRead) {
 // Asked for one by one, nothing is kept: what another process does just
 // before is always seen.
 TEST_F(NameSpellings, AnotherProcessChangesAreSeenAtOnce) {
-  Fill(1000);
+  Fill(2000);
   bool read = false;
   EXPECT_TRUE(Like("UPL.ZIP", read).empty());
   fs_test::InOtherProcess([&] { Touch("upl.zip"); });
