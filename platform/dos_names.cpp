@@ -137,9 +137,10 @@ namespace {
 
 // A name without letters or '~' has one spelling and can be no alias, so
 // only an entry of exactly that name matches it.
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 bool HasLetterOrTilde(std::string_view name) {
-  return std::any_of(name.begin(), name.end(),
-                     [](char c) { return c == '~' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+  return std::any_of(name.begin(), name.end(), [](char c) { return c == '~' || IsAsciiLetter(c); });
 }
 
 bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
@@ -153,14 +154,8 @@ bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& out) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Names whose spellings are few enough to be asked for one at a time.
 constexpr size_t MostSpellingsAsked = 256;
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // How many spellings `name` has that differ in the case of its letters
 // alone, itself among them; 0 when there are more than are ever asked for.
