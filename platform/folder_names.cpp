@@ -199,11 +199,14 @@ FolderGlance GlanceAtFolder(const std::string& hostDir) {
   FolderGlance glance;
   struct stat now {};
   if (::stat(hostDir.c_str(), &now) != 0 || !S_ISDIR(now.st_mode)) return glance;
+  const std::lock_guard<std::mutex> guard(keptLock);
+  // A network share answers every question about a name with a round trip
+  // of its own: there a folder is rather read than asked about name by name.
+  if (TimesOf(hostDir, now.st_dev) == ChangeTimes::Unknown) return glance;
   // A folder's size grows with its entries, some 32 bytes for a short name,
   // but a first block may hold two hundred of them or one: it counts as few.
   const auto bytes = static_cast<size_t>(now.st_size);
   glance.entries = bytes <= 4096 ? bytes / 256 : bytes / 32;
-  const std::lock_guard<std::mutex> guard(keptLock);
   const auto known = std::find_if(kept.begin(), kept.end(), [&](const KeptRead& k) { return k.hostDir == hostDir; });
   if (known == kept.end()) return glance;
   if (Unchanged(known->before, now))

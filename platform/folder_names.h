@@ -37,7 +37,7 @@ HostNames FolderHostNames(const std::string& hostDir);
 // What a look at the folder's times tells without reading it: its kept read
 // while that is good, else about how many entries it holds (as many as its
 // last read found, or what its size suggests). No entries when the folder
-// cannot be looked at.
+// cannot be looked at, or lies on a network share or virtual file system.
 struct FolderGlance {
   HostNames kept;
   size_t entries = 0;

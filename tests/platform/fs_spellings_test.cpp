@@ -77,13 +77,16 @@ TEST_F(NameSpellings, InALargeFolderTheyAreAskedForAndAreThoseListed) {
     const char* name;
     bool askedFor;
   };
+  // Folders of a file system this program does not know (a network share)
+  // are always read.
+  const bool asks = platform::names::GlanceAtFolder(root_.string()).entries > 0;
   // The folder is read for the names of too many spellings (and kept, so
   // those come last); "." and ".." are no entries.
   for (const Case& c : {Case{"FOO.TXT", true}, Case{"foo.txt", true}, Case{"NONE.TXT", true}, Case{"F0042.DAT", true},
                         Case{"12345.$$$", true}, Case{"..", false}, Case{"A_NAME_OF_MANY_LETTERS.TXT", false}}) {
     bool read = false;
     EXPECT_EQ(Like(c.name, read), Listed(c.name)) << c.name;
-    if (c.askedFor) {
+    if (asks && c.askedFor) {
       EXPECT_FALSE(read) << c.name;
     }
   }
@@ -108,7 +111,9 @@ TEST_F(NameSpellings, AnotherProcessChangesAreSeenAtOnce) {
   EXPECT_EQ(Like("UPL.ZIP", read), std::vector<std::string>{"upl.zip"});
   fs_test::InOtherProcess([&] { stdfs::rename(root_ / "upl.zip", root_ / "Upl.Zip"); });
   EXPECT_EQ(Like("UPL.ZIP", read), std::vector<std::string>{"Upl.Zip"});
-  EXPECT_FALSE(read);
+  if (platform::names::GlanceAtFolder(root_.string()).entries > 0) {
+    EXPECT_FALSE(read);
+  }
 }
 
 }  // namespace
