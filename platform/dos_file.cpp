@@ -168,11 +168,8 @@ uint16_t DosFile::Size(int64_t& size) {
 }
 
 uint16_t DosFile::Stamp(uint32_t& stamp) {
-  if (fd_ < 0) return DosInvalidHandle;
-  struct stat st {};
-  if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
-  stamp = StampFromUnixTime(static_cast<int64_t>(st.st_mtime));
-  return DosOk;
+  int64_t size = 0;
+  return StampAndSize(stamp, size);
 }
 
 uint16_t DosFile::StampAndSize(uint32_t& stamp, int64_t& size) {

@@ -135,10 +135,10 @@ std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostName
 
 namespace {
 
-// A name without letters or '~' has one spelling and can be no alias, so
-// only an entry of exactly that name matches it.
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// A name without letters or '~' has one spelling and can be no alias, so
+// only an entry of exactly that name matches it.
 bool HasLetterOrTilde(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return c == '~' || IsAsciiLetter(c); });
 }
